@@ -50,7 +50,8 @@ bool KRVDemosys::glErrPrint(std::string location) {
     GLenum code = glGetError();
     if (code == GL_NO_ERROR)
         return true;
-    do {
+    // Without a current context some drivers report an error forever: stop after a bounded drain.
+    for (int drained = 0; code != GL_NO_ERROR && drained < 64; ++drained) {
         std::cout << "[GL_ERROR LOCATION = '" << location << "']" << std::endl;
         const GLubyte* text = gluErrorString(code);
         if (text)
@@ -60,7 +61,7 @@ bool KRVDemosys::glErrPrint(std::string location) {
             std::cout << "[GL_ERROR CODE UNKNOWN]" << std::endl;
         system_error = true;
         code = glGetError();
-    } while (code != GL_NO_ERROR);
+    }
     return false;
 }
 
