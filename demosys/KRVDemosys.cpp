@@ -30,10 +30,10 @@ DataTexturePool* KRVDemosys::textureDataPool = nullptr;
 DataShaderPool* KRVDemosys::shaderDataPool = nullptr;
 DataAnimationPool* KRVDemosys::animDataPool = nullptr;
 DataBinaryPool* KRVDemosys::binaryDataPool = nullptr;
-DataScenePool* KRVDemosys::sceneDataPool = nullptr;
+DataObjectPool* KRVDemosys::sceneDataPool = nullptr;
 DataFBOPool* KRVDemosys::fboDataPool = nullptr;
 DataEffectPool* KRVDemosys::effectDataPool = nullptr;
-DataEffectTemplatePool* KRVDemosys::effectTemplateDataPool = nullptr;
+DataEffectPool* KRVDemosys::effectTemplateDataPool = nullptr;
 std::string KRVDemosys::message;
 GLExtensions* KRVDemosys::glExtensions = nullptr;
 

@@ -21,10 +21,9 @@ class DataTexturePool;
 class DataShaderPool;
 class DataAnimationPool;
 class DataBinaryPool;
-class DataScenePool;
+class DataObjectPool;
 class DataFBOPool;
 class DataEffectPool;
-class DataEffectTemplatePool;
 
 class KRVDemosys {
 public:
@@ -57,10 +56,10 @@ public:
     static DataShaderPool* shaderDataPool;
     static DataAnimationPool* animDataPool;
     static DataBinaryPool* binaryDataPool;
-    static DataScenePool* sceneDataPool;
+    static DataObjectPool* sceneDataPool;
     static DataFBOPool* fboDataPool;
     static DataEffectPool* effectDataPool;
-    static DataEffectTemplatePool* effectTemplateDataPool;
+    static DataEffectPool* effectTemplateDataPool;  // one prototype per effect class
 
     static std::string message;  // window opening failures, printed at shutdown
     static GLExtensions* glExtensions;
