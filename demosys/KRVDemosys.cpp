@@ -1,5 +1,7 @@
 #include "demosys/KRVDemosys.h"
 
+#include "demosys/ScreenMetrics.h"
+
 #include <GL/glew.h>
 #include <GL/glu.h>
 
@@ -68,4 +70,63 @@ bool KRVDemosys::glErrPrint(std::string location) {
 void KRVDemosys::addMiscResources(std::string name) {
     if (std::find(miscResources.begin(), miscResources.end(), name) == miscResources.end())
         miscResources.push_back(std::move(name));
+}
+
+bool KRVDemosys::initVideo() {
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        message = std::string("Failed to initialize SDL!\n") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL 1.2 falls back to drawing characters into the terminal, which has no GL.
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    const std::string name(driver);
+    if (name == "caca" || name == "aalib") {
+        message = "Failed to initialize SDL!\nNo graphical display (SDL offers only its text driver '" +
+                  name + "'): set DISPLAY to an X display.";
+        return false;
+    }
+    return true;
+}
+
+bool KRVDemosys::setVideoMode(ScreenMetrics* metrics, Uint32 flags) {
+    screen = SDL_SetVideoMode(metrics->getWidth(), metrics->getHeight(), 32, flags);
+    if (!screen) {
+        message = std::string("Failed to set screenmode!\n") + SDL_GetError();
+        std::cout << message << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool KRVDemosys::windowOpen(ScreenMetrics* metrics, const char* title, char* icon) {
+    screenMetrics = metrics;
+    if (!initVideo())
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (metrics->getFSAASamples() != 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    }
+    // Set off explicitly too: drivers may default to synchronised swaps.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, metrics->getVSync() ? 1 : 0);
+    const bool opened = setVideoMode(metrics, SDL_OPENGL | SDL_RESIZABLE);
+    if (opened) {
+        SDL_WM_SetCaption(title, icon);
+        SDL_ShowCursor(0);
+    }
+    return opened;
+}
+
+bool KRVDemosys::screenOpen(ScreenMetrics* metrics) {
+    screenMetrics = metrics;
+    if (!initVideo())
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, metrics->getVSync() ? 1 : 0);
+    if (metrics->getFSAASamples() != 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, metrics->getFSAASamples());
+    }
+    return setVideoMode(metrics, SDL_FULLSCREEN | SDL_OPENGL);
 }

@@ -74,4 +74,14 @@ public:
     static bool glErrPrint(std::string location);
     // Appends name unless an equal string is already listed.
     static void addMiscResources(std::string name);
+
+    // Open the resizable window or the full screen with a GL context as the metrics say; false with
+    // `message` set when SDL cannot. The metrics must outlive the run (screenMetrics keeps them).
+    static bool windowOpen(ScreenMetrics* metrics, const char* title, char* icon);
+    static bool screenOpen(ScreenMetrics* metrics);
+
+private:
+    // SDL_Init(SDL_INIT_VIDEO) that also refuses SDL's text-terminal drivers.
+    static bool initVideo();
+    static bool setVideoMode(ScreenMetrics* metrics, Uint32 flags);
 };
