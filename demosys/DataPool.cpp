@@ -1,9 +1,11 @@
 #include "demosys/DataPool.h"
 
+#include "krvutils/KRVUtils.h"
+
 int DataPool::size() {
     return count;
 }
 
 std::string DataPool::toString() {
-    return "DataPool { size = " + std::to_string(count) + " }\n";
+    return "DataPool { size = " + KRVUtils::int2string(count) + " }\n";
 }
