@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class TrackInterpolate;
+class FBO;
+
+// Base of everything the timeline draws. A production registers one prototype per class and makes
+// named instances from it (getInstance, then registerTracks); the effect pool owns the instances.
+// Each instance registers its animated parameters with addTrack; the list does not own those
+// tracks: the instance's track group takes them over when the timeline is loaded and frees them.
+class Effect {
+public:
+    Effect() = default;
+    virtual ~Effect() = default;
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    virtual void predraw(unsigned int time);
+    // Draws into target (null: the window). The base only reports that a subclass forgot it.
+    virtual void draw(unsigned int time, unsigned int frameTime, FBO* target);
+    virtual void postdraw(unsigned int time);
+    virtual void init();
+    // A new default-constructed object of the receiver's class (caller owns).
+    virtual Effect* getInstance();
+    virtual void registerTracks();
+
+    int getTrackCount() const { return static_cast<int>(tracks.size()); }
+    // No range test: index below getTrackCount().
+    TrackInterpolate* getTrackPointer(int index) const { return tracks[index]; }
+
+    // True when the instance takes part in the timeline; set by the registry on creation.
+    bool useTrackGroup = false;
+
+protected:
+    // Creates the parameter track `name`, stores it in `track` and appends it to the list.
+    void addTrack(std::string name, TrackInterpolate*& track);
+
+private:
+    std::vector<TrackInterpolate*> tracks;
+};
