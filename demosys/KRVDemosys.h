@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demosys/KRVTime.h"
 #include "demosys/ResourceInfo.h"
 
 class TrackSystem;
@@ -42,6 +43,8 @@ public:
     static bool cameraActive;
     static bool system_error;     // a GL error was seen, or a uniform was not found
     static ScreenMetrics* screenMetrics;
+    static KRVTime DemoStartTime;   // the production's demo parameters
+    static KRVTime DemoEndTime;
     static std::string MusicFile; // relative to resources/sound/; empty: no music, plain timer
 
     static std::vector<ResourceInfo::TextureInfo> TextureList;
