@@ -1,0 +1,60 @@
+// The effect base: parameter registration, instances from prototypes, the fallback draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "demosys/Effect.h"
+#include "demosys/TrackInterpolate.h"
+
+namespace {
+
+class TwoParamEffect : public Effect {
+public:
+    Effect* getInstance() override { return new TwoParamEffect(); }
+    void registerTracks() override {
+        addTrack("radius", radius);
+        addTrack("amount", amount);
+    }
+    TrackInterpolate* radius = nullptr;
+    TrackInterpolate* amount = nullptr;
+};
+
+// The effect hands its tracks to a group in the real system; here the test frees them.
+void freeTracks(Effect& e) {
+    for (int i = 0; i < e.getTrackCount(); ++i)
+        delete e.getTrackPointer(i);
+}
+
+}  // namespace
+
+TEST(Effect, InstancesRegisterTheirOwnTracksInOrder) {
+    TwoParamEffect prototype;
+    std::unique_ptr<Effect> a(prototype.getInstance());
+    std::unique_ptr<Effect> b(prototype.getInstance());
+    EXPECT_EQ(prototype.getTrackCount(), 0);
+    a->registerTracks();
+    b->registerTracks();
+
+    auto* ta = static_cast<TwoParamEffect*>(a.get());
+    ASSERT_EQ(a->getTrackCount(), 2);
+    EXPECT_EQ(a->getTrackPointer(0), ta->radius);
+    EXPECT_EQ(a->getTrackPointer(1), ta->amount);
+    EXPECT_EQ(ta->radius->getName(), "radius");
+    EXPECT_EQ(ta->amount->getName(), "amount");
+    EXPECT_NE(b->getTrackPointer(0), a->getTrackPointer(0));
+    EXPECT_FALSE(a->useTrackGroup);
+    freeTracks(*a);
+    freeTracks(*b);
+}
+
+TEST(Effect, BaseInstanceAndFallbackDraw) {
+    Effect base;
+    std::unique_ptr<Effect> fresh(base.getInstance());
+    fresh->registerTracks();
+    EXPECT_EQ(fresh->getTrackCount(), 0);
+    testing::internal::CaptureStdout();
+    fresh->predraw(0);
+    fresh->draw(0, 0, nullptr);
+    fresh->postdraw(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fallback draw method! This should never happen!\n");
+}
