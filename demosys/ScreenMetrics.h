@@ -3,6 +3,7 @@
 // chosen in the launcher (and adjusted by the production), plus the letterboxed 16:9 viewport and
 // the perspective projection derived from them. A plain value: the entry point keeps one on its
 // stack for the whole run and KRVDemosys::screenMetrics points at it once the window is open.
+#include "demosys/Matrix.h"
 
 class ScreenMetrics {
 public:
@@ -36,6 +37,7 @@ public:
     void updateMatrix();
     // Applies viewport and projection to GL; leaves the model-view matrix selected.
     void setView();
+    Matrix<float, 4, 4, 16> getProjectionMatrix() { return Matrix<float, 4, 4, 16>(projection); }
 
     int getViewportX() { return viewportX; }
     int getViewportY() { return viewportY; }
