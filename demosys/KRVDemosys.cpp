@@ -22,6 +22,8 @@ bool KRVDemosys::system_error = false;
 ScreenMetrics* KRVDemosys::screenMetrics = nullptr;
 KRVTime KRVDemosys::DemoStartTime(0, 0, 0);
 KRVTime KRVDemosys::DemoEndTime(99, 0, 0);
+Camera KRVDemosys::syscamera;
+Camera KRVDemosys::camera;
 std::string KRVDemosys::MusicFile;
 std::vector<ResourceInfo::TextureInfo> KRVDemosys::TextureList;
 std::vector<ResourceInfo::SceneInfo> KRVDemosys::SceneList;

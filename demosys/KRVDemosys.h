@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demosys/Camera.h"
 #include "demosys/KRVTime.h"
 #include "demosys/ResourceInfo.h"
 
@@ -45,6 +46,7 @@ public:
     static ScreenMetrics* screenMetrics;
     static KRVTime DemoStartTime;   // the production's demo parameters
     static KRVTime DemoEndTime;
+    static Camera syscamera, camera;  // camera is driven by the path animation controller
     static std::string MusicFile; // relative to resources/sound/; empty: no music, plain timer
 
     static std::vector<ResourceInfo::TextureInfo> TextureList;
