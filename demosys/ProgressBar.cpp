@@ -1,0 +1,75 @@
+#include "demosys/ProgressBar.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+ProgressBar::ProgressBar() = default;
+
+ProgressBar::ProgressBar(float height, float width, float centreY, int totalTicks)
+    : height(height), width(width), centreY(centreY), totalTicks(totalTicks) {}
+
+void ProgressBar::tick() {
+    if (ticks == totalTicks)
+        return;
+    ++ticks;
+    progress = static_cast<float>(ticks) / static_cast<float>(totalTicks);
+    draw();
+}
+
+std::string ProgressBar::getResource(int index) const {
+    if (index < 0 || index >= getResourceCount())
+        return std::string();
+    return resourceFiles[index];
+}
+
+namespace {
+void quad(float left, float bottom, float right, float top) {
+    glBegin(GL_QUADS);
+    glVertex2f(left, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, top);
+    glVertex2f(left, top);
+    glEnd();
+}
+}  // namespace
+
+void ProgressBar::draw() {
+    // Loading steps run between draws with whatever state they left (an effect's init may enable
+    // depth test, culling or texturing): keep the bar independent of it and hand it back unchanged.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TRANSFORM_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+
+    const float left = -width / 2.0f;
+    const float bottom = centreY - height / 2.0f;
+    const float top = centreY + height / 2.0f;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    quad(left, bottom, width / 2.0f, top);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    quad(left + 0.01f, bottom + 0.012f, width / 2.0f - 0.01f, top - 0.012f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    quad(left + 0.015f, bottom + 0.019f, left + 0.015f + (width - 0.03f) * progress, top - 0.019f);
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    SDL_GL_SwapBuffers();
+}
