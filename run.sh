@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, builds the content and plays the demo.
+# Installs what is missing, builds, packs the content and plays the demo.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
 scripts/build
 if [[ ! -x build/demo ]]; then
-  echo "The demo program is not built yet: the engine is still being written, there is nothing to play."
+  echo "build/demo was not built: see the build output above."
   exit 1
 fi
-if [[ -x scripts/content ]]; then
-  scripts/content
-fi
+scripts/content
+# The demo reads resources.7z from the working directory: run it from the project root.
 exec build/demo "$@"
