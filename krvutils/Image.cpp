@@ -1,0 +1,100 @@
+#include "krvutils/Image.h"
+
+#include <IL/il.h>
+
+#include <cstring>
+
+namespace {
+void initDecoder() {
+    static bool initialised = false;
+    if (!initialised) {
+        ilInit();
+        initialised = true;
+    }
+}
+
+// Whether the bound image carries transparency that an RGB conversion would lose.
+bool hasAlpha() {
+    switch (ilGetInteger(IL_IMAGE_FORMAT)) {
+    case IL_RGBA:
+    case IL_BGRA:
+    case IL_LUMINANCE_ALPHA:
+    case IL_ALPHA:
+        return true;
+    case IL_COLOUR_INDEX: {
+        ILint palette = ilGetInteger(IL_PALETTE_TYPE);
+        return palette == IL_PAL_RGBA32 || palette == IL_PAL_BGRA32;
+    }
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+Image::Image() { initDecoder(); }
+
+Image::Image(const char* path) {
+    initDecoder();
+    if (path && decode([path] { return ilLoadImage(path) == IL_TRUE; }))
+        fileName = path;
+}
+
+Image::~Image() {
+    if (imageId)
+        ilDeleteImages(1, &imageId);
+}
+
+bool Image::putData(const unsigned char* bytes, unsigned int size) {
+    fileName.clear();
+    if (!bytes || size == 0) {
+        present = false;
+        return false;
+    }
+    return decode([bytes, size] { return ilLoadL(IL_TYPE_UNKNOWN, bytes, size) == IL_TRUE; });
+}
+
+template <typename Load>
+bool Image::decode(Load load) {
+    data.reset();
+    width = height = bpp = pixelSize = 0;
+    if (!imageId)
+        ilGenImages(1, &imageId);
+    ilBindImage(imageId);
+    present = load() && copyPixels();
+    if (!present) {
+        data.reset();
+        width = height = bpp = pixelSize = 0;
+    }
+    // The pixels are copied: the decoder's copy is not needed any more.
+    ilDeleteImages(1, &imageId);
+    imageId = 0;
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+    return present;
+}
+
+bool Image::copyPixels() {
+    const bool rgba = hasAlpha();
+    const ILenum format = rgba ? IL_RGBA : IL_RGB;
+    if ((ilGetInteger(IL_IMAGE_FORMAT) != static_cast<ILint>(format) ||
+         ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE) &&
+        ilConvertImage(format, IL_UNSIGNED_BYTE) != IL_TRUE)
+        return false;
+    width = ilGetInteger(IL_IMAGE_WIDTH);
+    height = ilGetInteger(IL_IMAGE_HEIGHT);
+    bpp = ilGetInteger(IL_IMAGE_BITS_PER_PIXEL);
+    pixelSize = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+    const ILubyte* source = ilGetData();
+    if (width <= 0 || height <= 0 || pixelSize <= 0 || !source)
+        return false;
+    const std::size_t stride = static_cast<std::size_t>(width) * pixelSize;
+    const std::size_t total = stride * height;
+    data.reset(new unsigned char[total]);
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&data[r * stride], source + total - (r + 1) * stride, stride);
+    return true;
+}
+
+unsigned int Image::getDataSize() const {
+    return static_cast<unsigned int>(width) * static_cast<unsigned int>(height) * static_cast<unsigned int>(pixelSize);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct archive;
+
+// Reads the entries of one 7z archive by their stored names (exact, case-sensitive).
+//
+// open() indexes the names and sizes once. extract() then decodes forward through the archive:
+// the stream stays positioned after the last entry read, so requests in stored order decode every
+// entry exactly once. Entries passed over on the way to a later one are decoded too and kept
+// until they are asked for (within a memory budget): in a solid archive they have to be decoded
+// anyway, and the demo reads every entry once, so any request order costs about one pass.
+// A request behind the stream position reopens the archive.
+//
+// Every entry is checked against its stored CRC: a truncated or damaged archive or entry makes
+// open() or extract() fail, never return wrong bytes.
+class ArchiveReader {
+public:
+    ArchiveReader() = default;
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    bool open(const std::string& path);  // false when missing, unreadable or damaged
+    void close();
+    bool isOpen() const { return opened; }
+
+    int findIndex(const char* name) const;  // the first regular file of that name, or -1
+    std::uint64_t entrySize(int index) const;
+    // Writes the entry's entrySize(index) bytes to buffer; false on any read or check failure.
+    bool extract(int index, unsigned char* buffer);
+
+private:
+    struct Entry {
+        std::string name;
+        std::uint64_t size = 0;
+        bool regular = false;  // directories and links never match a name
+        bool damaged = false;  // failed once: passed over without decoding from then on
+    };
+
+    bool openStream();
+    void closeStream();
+    bool nextHeader(int index);  // reads the header of entry `index` (== cursor)
+    bool readData(unsigned char* buffer, std::uint64_t size);
+    bool passOver(int index);    // reads entry `index` on the way to a later one
+
+    std::string path;
+    bool opened = false;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, int> byName;
+    archive* stream = nullptr;
+    int cursor = 0;  // index of the entry whose header comes next in the stream
+    std::unordered_map<int, std::vector<unsigned char>> decoded;
+    std::size_t decodedBytes = 0;
+    static constexpr std::size_t decodedBudget = 256u << 20;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The resource archive: one process-wide open 7z archive, read by entry name.
+// Names compare exactly and case-sensitively, as stored ("resources/objects/Scene1.vbo").
+
+// Opens the archive and indexes its entries; 0 on success, 1 when it is missing or damaged.
+// An archive already open is closed first.
+int packman_init(const char* path);
+void packman_shutdown();
+// The entry's size in bytes, or -1 when no file of that name is in the archive.
+int packman_getFileSize(const char* name);
+// The entry's position in the archive, or -1.
+int packman_getFileIndex(const char* name);
+// Writes the entry's exact bytes (packman_getFileSize of them) to buffer: 0 on success, 1 when
+// the entry is absent or fails to decode or to match its checksum.
+int packman_getFile(const char* name, unsigned char* buffer);
