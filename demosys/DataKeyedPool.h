@@ -1,6 +1,7 @@
 #pragma once
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "demosys/DataPool.h"
@@ -58,9 +59,12 @@ protected:
         return object;
     }
 
+    // One object stored under two keys is deleted once.
     void deleteAll() {
+        std::set<T*> deleted;
         for (auto& entry : entries)
-            delete entry.second;
+            if (deleted.insert(entry.second).second)
+                delete entry.second;
         entries.clear();
     }
 

@@ -8,6 +8,7 @@
 #include "demosys/DataShaderPool.h"
 #include "demosys/DataTexturePool.h"
 #include "demosys/Effect.h"
+#include "demosys/FBO.h"
 #include "demosys/KRVAssert.h"
 #include "demosys/KRVDemosys.h"
 #include "demosys/KRVTime.h"
@@ -52,6 +53,12 @@ void ResourceDefinition::AddVideo(ResourceInfo::VideoInfo info) {
 
 void ResourceDefinition::SetMusic(std::string file) {
     KRVDemosys::MusicFile = std::move(file);
+}
+
+void ResourceDefinition::AddFBO(std::string name, FBO* fbo) {
+    KRVDemosys::fboDataPool->addFBO(name, fbo);
+    FBO::clearNow(fbo);
+    FBO::bind(NULL);
 }
 
 void ResourceDefinition::AddEffect(std::string className, Effect* prototype) {
