@@ -36,6 +36,8 @@ std::string readTarget(File* f) {
 
 TrackSystemIO::TrackSystemIO(std::string directory) : directory(std::move(directory)) {}
 
+TrackSystemIO::~TrackSystemIO() = default;
+
 std::string TrackSystemIO::path(const std::string& name) const {
     if (directory.empty() || directory.back() == '/')
         return directory + name;

@@ -28,6 +28,7 @@ class TrackSystem;
 class TrackSystemIO {
 public:
     explicit TrackSystemIO(std::string directory);
+    ~TrackSystemIO();
 
     // A new track system from the pack; the i-th name belongs to the i-th effect, whose own
     // parameter tracks are filled in place and handed to its group. An absent key gives a
