@@ -1,0 +1,37 @@
+#pragma once
+// Drives a Mixer: SDL's audio device when one can be opened, otherwise a thread of our own that
+// renders into nothing at real-time pace, so that playback positions still advance (a server, a
+// headless box). The silent case is reported in one log line.
+//
+// Only one output may hold SDL's single audio device at a time; a second one runs silently.
+#include <SDL.h>
+
+#include <atomic>
+#include <thread>
+
+#include "sound/Mixer.h"
+
+class AudioOutput {
+public:
+    static const int kRate = 44100;
+    static const int kFrames = 1024;  // per buffer: 23 ms
+
+    explicit AudioOutput(Mixer& mixer) : mixer_(mixer) {}
+    ~AudioOutput() { close(); }
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    void open(bool followClock);
+    void close();
+    bool isSilent() const { return silentThread_.joinable(); }
+
+private:
+    static void callback(void* self, Uint8* stream, int len);
+    void runSilent();
+
+    Mixer& mixer_;
+    bool deviceOpen_ = false;
+    bool initialisedSdl_ = false;  // we started SDL's audio subsystem, so we stop it
+    std::thread silentThread_;
+    std::atomic<bool> stopSilent_{false};
+};
