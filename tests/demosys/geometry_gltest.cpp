@@ -140,6 +140,7 @@ TEST(Geometry, PushAllLoadsIdentitiesThatPopAllUndoes) {
 
 TEST(Geometry, CornersCarryTexcoordsAndFaceTheViewer) {
     // A 2×2 texture: red at (0,0), green at (1,0), blue at (0,1), white at (1,1).
+    clearAll();
     const unsigned char texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -151,7 +152,6 @@ TEST(Geometry, CornersCarryTexcoordsAndFaceTheViewer) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
-    clearAll();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

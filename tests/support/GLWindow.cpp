@@ -14,8 +14,16 @@ bool GLWindow::open(int width, int height) {
         std::fprintf(stderr, "GLWindow: no DISPLAY (run the GL tests under Xvfb)\n");
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    // A loaded Xvfb now and then refuses a connection ("Couldn't open X11 display"): retry.
+    int init = SDL_Init(SDL_INIT_VIDEO);
+    for (int attempt = 0; init != 0 && attempt < 10; ++attempt) {
+        SDL_Delay(100);
+        init = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (init != 0) {
+        std::fprintf(stderr, "GLWindow: %s\n", SDL_GetError());
         return false;
+    }
     std::atexit(SDL_Quit);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
