@@ -12,7 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "demosys/Effect.h"
 #include "demosys/TrackSystem.h"
+#include "demosys/TrackSystemIO.h"
 
 namespace {
 
@@ -145,6 +147,21 @@ std::string formatFloat(float v) {
 std::string formatInterpolation(int code) {
     return code >= 0 && code < 5 ? kInterpolationNames[code] : std::to_string(code);
 }
+
+// Stands in for an instance of the production while a pack is read without one: it registers
+// the parameters the index names, and frees them unless a loaded group took them over.
+class IndexedEffect : public Effect {
+public:
+    ~IndexedEffect() override {
+        for (int i = 0; !handedOver && i < getTrackCount(); ++i)
+            delete getTrackPointer(i);
+    }
+    void addParameter(const std::string& name) {
+        TrackInterpolate* unused = nullptr;
+        addTrack(name, unused);
+    }
+    bool handedOver = false;
+};
 
 struct Interval {
     unsigned int start;
@@ -341,6 +358,56 @@ bool TrackSource::parseKnownNames(const std::string& text, const std::string& fi
         known.insert(w[0]);
     }
     return true;
+}
+
+TrackSystem* TrackSource::readPack(const std::string& directory, std::string& error) {
+    TrackSystemIO io(directory);
+    std::vector<std::pair<std::string, unsigned int>> entries;
+    if (!io.readIndex(entries)) {
+        error = io.getErrorMessage();
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<IndexedEffect>> owned;
+    std::map<std::string, IndexedEffect*> byName;
+    const std::string suffix = ".track";
+    std::set<std::string> seen;  // a repeated key is one record
+    for (const auto& entry : entries) {
+        const std::string& key = entry.first;
+        if (!seen.insert(key).second)
+            continue;
+        const bool tracked = key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
+        const std::string stem = tracked ? key.substr(0, key.size() - suffix.size()) : std::string();
+        const size_t dot = stem.find('.');
+        const std::string instance = stem.substr(0, dot);
+        const std::string param = dot == std::string::npos ? std::string() : stem.substr(dot + 1);
+        if (!tracked || !isName(instance) || (dot != std::string::npos && !isName(param))) {
+            error = "index key '" + key + "' is not <instance>.track or <instance>.<param>.track";
+            return nullptr;
+        }
+        IndexedEffect*& effect = byName[instance];
+        if (!effect) {
+            owned.emplace_back(new IndexedEffect());
+            effect = owned.back().get();
+            names.push_back(instance);
+        }
+        if (dot != std::string::npos)
+            effect->addParameter(param);
+    }
+    std::vector<Effect*> effects;
+    for (const std::string& name : names)
+        effects.push_back(byName[name]);
+    TrackSystem* ts = io.loadPack(names, effects);
+    if (!ts) {
+        error = io.getErrorMessage();
+        return nullptr;
+    }
+    // The stand-ins go; their tracks now belong to the groups.
+    for (auto& effect : owned)
+        effect->handedOver = true;
+    for (int i = 0; i < ts->size(); ++i)
+        ts->getTrackGroup(i)->effect = nullptr;
+    return ts;
 }
 
 bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& error) {

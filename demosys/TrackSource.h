@@ -26,6 +26,10 @@ public:
     // Lines of a known-names list: one name per line, blank lines and "#" comments ignored.
     static bool parseKnownNames(const std::string& text, const std::string& file, std::set<std::string>& known,
                                 std::string& error);
+    // Loads the pack in directory with the instances and parameters its index names, in index
+    // order (for turning a pack back into source). Target names stay as stored when no
+    // framebuffer pool exists. Null with error set when the pack is missing or damaged.
+    static TrackSystem* readPack(const std::string& directory, std::string& error);
     // The source form of ts: groups in name order, parameters in list order, times as mm:ss:mmm.
     // False with error set when a start/stop track does not alternate start and stop.
     static bool write(const TrackSystem& ts, std::string& out, std::string& error);
