@@ -4,6 +4,12 @@
 
 class TrackInterpolate;
 class FBO;
+class Shader;
+class ShaderInstance;
+class Texture;
+class KRVScene;
+class Binary;
+class Animation;
 
 // Base of everything the timeline draws. A production registers one prototype per class and makes
 // named instances from it (getInstance, then registerTracks); the effect pool owns the instances.
@@ -35,6 +41,17 @@ public:
 protected:
     // Creates the parameter track `name`, stores it in `track` and appends it to the list.
     void addTrack(std::string name, TrackInterpolate*& track);
+
+    // Pool lookups by key. A missing name is a programming error in the production: it stops the
+    // program through KRV_ASSERT. GetShaderInstance returns null for an unknown name instead.
+    Shader* GetShader(std::string name);
+    Texture* GetTexture(std::string name);
+    FBO* GetFBO(std::string name);
+    KRVScene* GetScene(std::string name);
+    Binary* GetBinary(std::string name);
+    Animation* GetAnimation(std::string name);
+    Effect* GetEffect(std::string name);
+    ShaderInstance* GetShaderInstance(std::string name);
 
 private:
     std::vector<TrackInterpolate*> tracks;

@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "demosys/DataEffectPool.h"
 #include "demosys/Effect.h"
+#include "demosys/KRVDemosys.h"
 #include "demosys/TrackInterpolate.h"
 
 namespace {
@@ -17,6 +19,19 @@ public:
     }
     TrackInterpolate* radius = nullptr;
     TrackInterpolate* amount = nullptr;
+};
+
+// Opens the lookups to the test.
+class LookupEffect : public Effect {
+public:
+    using Effect::GetAnimation;
+    using Effect::GetBinary;
+    using Effect::GetEffect;
+    using Effect::GetFBO;
+    using Effect::GetScene;
+    using Effect::GetShader;
+    using Effect::GetShaderInstance;
+    using Effect::GetTexture;
 };
 
 // The effect hands its tracks to a group in the real system; here the test frees them.
@@ -57,4 +72,33 @@ TEST(Effect, BaseInstanceAndFallbackDraw) {
     fresh->draw(0, 0, nullptr);
     fresh->postdraw(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fallback draw method! This should never happen!\n");
+}
+
+TEST(Effect, LookupsFindPooledObjects) {
+    KRVDemosys::effectDataPool = new DataEffectPool();
+    Effect* glow = new Effect();
+    KRVDemosys::effectDataPool->addEffect("glow_effect", glow);
+    LookupEffect fx;
+    EXPECT_EQ(fx.GetEffect("glow_effect"), glow);
+    EXPECT_EQ(fx.GetShaderInstance("nothing"), nullptr);  // no shader cache: null, no stop
+    testing::internal::CaptureStdout();
+    delete KRVDemosys::effectDataPool;
+    testing::internal::GetCapturedStdout();
+    KRVDemosys::effectDataPool = nullptr;
+}
+
+TEST(EffectDeathTest, MissingNamesStopWithTheCondition) {
+    LookupEffect fx;
+    EXPECT_DEATH(fx.GetShader("s"), "shader != NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetTexture("t"), "tex!=NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetFBO("f"), "fbo != NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetScene("s"), "scene != NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetBinary("b"), "bin != NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetAnimation("a"), "anim != NULL.*demosys/Effect");
+    KRVDemosys::effectDataPool = new DataEffectPool();
+    EXPECT_DEATH(fx.GetEffect("absent"), "effect != NULL.*demosys/Effect");
+    testing::internal::CaptureStdout();
+    delete KRVDemosys::effectDataPool;
+    testing::internal::GetCapturedStdout();
+    KRVDemosys::effectDataPool = nullptr;
 }
