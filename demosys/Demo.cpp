@@ -49,6 +49,9 @@ bool Demo::load(ScreenMetrics* metrics, int resourceType) {
         return false;
     }
     if (!loader->createTrackData()) {
+        // A damaged track pack invalidates the loader with a message; failed validation does not.
+        if (!loader->isValid())
+            errorMessage = loader->getErrorMessage();
         error = true;
         return false;
     }
