@@ -29,6 +29,8 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, PcmData& out, st
         return false;
     }
     mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Skip damaged stretches of any length instead of giving up on the rest of the music.
+    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, -1, 0);
     // Only 16-bit stereo: the decoder converts mono and keeps every stream's own rate.
     mpg123_format_none(mh.get());
     const long* rates = nullptr;
