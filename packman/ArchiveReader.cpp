@@ -3,7 +3,32 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <locale.h>
+
 #include <cstring>
+
+namespace {
+// 7z stores names as UTF-16, which libarchive converts to the thread's locale: in the default
+// "C" locale a non-ASCII name is lost. Read archives under a UTF-8 locale, for this thread only,
+// so that names come back as the UTF-8 bytes that callers ask for.
+class Utf8Names {
+public:
+    Utf8Names() : previous(utf8() ? uselocale(utf8()) : nullptr) {}
+    ~Utf8Names() {
+        if (previous)
+            uselocale(previous);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    static locale_t utf8() {
+        static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return locale;
+    }
+    locale_t previous;
+};
+}  // namespace
 
 ArchiveReader::~ArchiveReader() { close(); }
 
@@ -29,6 +54,7 @@ void ArchiveReader::closeStream() {
 }
 
 bool ArchiveReader::open(const std::string& archivePath) {
+    Utf8Names names;
     close();
     path = archivePath;
     if (!openStream())
@@ -134,6 +160,7 @@ bool ArchiveReader::extract(int index, unsigned char* buffer) {
         decoded.erase(cached);
         return true;
     }
+    Utf8Names names;
     // A second attempt passes over entries that failed to decode on the first, in case the
     // damage is confined to them.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -23,6 +23,7 @@ std::map<std::string, std::string> sampleFiles() {
         {"resources/objects/deep/er/Scene1.vbo", noise(3000, 11) + text.substr(0, 5000)},
         {"resources/misc/Case.txt", "upper"},
         {"resources/misc/case.txt", "lower"},
+        {"resources/misc/\xC3\x89mile.txt", "accent"},
     };
 }
 
@@ -94,6 +95,7 @@ TEST(Archive, NamesMatchExactlyAndCaseSensitively) {
     ASSERT_EQ(packman_init(archive.path.c_str()), 0);
     EXPECT_EQ(extract("resources/misc/Case.txt"), "upper");
     EXPECT_EQ(extract("resources/misc/case.txt"), "lower");
+    EXPECT_EQ(extract("resources/misc/\xC3\x89mile.txt"), "accent") << "UTF-8 names, whatever the locale";
     EXPECT_NE(packman_getFileIndex("resources/misc/Case.txt"), packman_getFileIndex("resources/misc/case.txt"));
     for (const char* name : {"resources/misc/CASE.txt", "misc/case.txt", "./resources/misc/case.txt",
                              "resources/misc", "resources/misc/", "", "resources/misc/case.txt "}) {
