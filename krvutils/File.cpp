@@ -6,13 +6,13 @@
 
 File::File(std::string n) : name(std::move(n)) {}
 
-File::File(std::string path, int m) : name(std::move(path)), mode(m) { open(name.c_str()); }
+File::File(std::string path, int mode) : name(std::move(path)) { open(name.c_str(), mode); }
 
-File::File(const char* path, int m) : name(path ? path : ""), mode(m) { open(name.c_str()); }
+File::File(const char* path, int mode) : name(path ? path : "") { open(name.c_str(), mode); }
 
 File::~File() = default;
 
-void File::open(const char* path) {
+void File::open(const char* path, int mode) {
     const bool writing = mode == 1 || mode == 2 || mode == 3;
     stream.reset(std::fopen(path, mode == 1 ? "ab" : writing ? "wb" : "rb"));
     present = stream != nullptr;
@@ -28,7 +28,6 @@ void File::open(const char* path) {
             data.clear();
             present = false;
         }
-        size = static_cast<unsigned int>(data.size());
     }
     // Everything is in memory now; write() has nothing to write to in the read modes.
     stream.reset();
@@ -125,7 +124,6 @@ std::vector<std::string> File::getAsLines() const {
 void File::putLE(unsigned int value) {
     for (int i = 0; i < 4; ++i)
         data.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    size = static_cast<unsigned int>(data.size());
 }
 
 void File::put(int value) { putLE(static_cast<unsigned int>(value)); }
@@ -140,14 +138,12 @@ void File::put(float value) {
 
 void File::put(unsigned char value) {
     data.push_back(value);
-    size = static_cast<unsigned int>(data.size());
 }
 
 void File::put(std::string text) { append(reinterpret_cast<const unsigned char*>(text.data()), text.size()); }
 
 void File::append(const unsigned char* bytes, std::size_t count) {
     data.insert(data.end(), bytes, bytes + count);
-    size = static_cast<unsigned int>(data.size());
 }
 
 bool File::write() {

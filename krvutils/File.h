@@ -65,14 +65,12 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     bool take(std::size_t count);  // true when count bytes are left to read; flags the error if not
-    void open(const char* path);
+    void open(const char* path, int mode);
     void putLE(unsigned int value);
 
     std::string name;
     std::vector<unsigned char> data;
     std::unique_ptr<std::FILE, Closer> stream;  // open only in the write modes
-    int mode = -1;
-    unsigned int size = 0;
     unsigned int readOffset = 0;
     bool present = false;
     bool readError = false;
