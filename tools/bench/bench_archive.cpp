@@ -130,10 +130,11 @@ int main(int argc, char** argv) {
     std::vector<Entry> shuffled = entries;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(99));
 
-    // Best of three runs each, so that all of them read from a warm page cache.
+    // Best of several runs each: all of them read from a warm page cache, and the minimum is the
+    // figure least disturbed by other work on the machine.
     double stored = 1e9, random = 1e9, tool = 1e9;
     std::size_t bytes = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 9; ++run) {
         double a = readAll(path, entries, bytes);
         double b = readAll(path, shuffled, bytes);
         double c = extractWith7z(path, work / "out");
