@@ -50,7 +50,8 @@ bool TrackSystemIO::fail(const std::string& message) {
 }
 
 bool TrackSystemIO::countFits(File* file, int count, unsigned int recordSize, const std::string& what) {
-    const unsigned int left = file->getFileSize() - file->getReadOffset();
+    const unsigned int size = file->getFileSize(), at = file->getReadOffset();
+    const unsigned int left = at < size ? size - at : 0;
     if (static_cast<unsigned int>(count) <= left / recordSize)
         return true;
     return fail("Track data '" + file->getFilename() + "': " + what + " claims " + std::to_string(count) +
