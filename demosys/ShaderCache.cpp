@@ -12,11 +12,11 @@
 
 namespace {
 
-// Names what is missing before the assertion stops the program.
+// Names what is missing, next to the assertion that then stops the program.
 template <typename T>
 T* reportMissing(T* found, const char* kind, const std::string& name) {
     if (!found)
-        std::cout << "ShaderCache: no " << kind << " '" << name << "'" << std::endl;
+        std::cerr << "ShaderCache: no " << kind << " '" << name << "'" << std::endl;
     return found;
 }
 
@@ -67,7 +67,7 @@ int ShaderCache::GetSceneCount() {
 
 void ShaderCache::addShaderInstance(std::string name, ShaderInstance* instance) {
     if (instances.count(name)) {
-        std::cout << "ShaderCache: shader instance '" << name << "' is already registered" << std::endl;
+        std::cerr << "ShaderCache: shader instance '" << name << "' is already registered" << std::endl;
         KRV_ASSERT(0, "demosys/ShaderCache");
     }
     instances[name] = instance;
@@ -76,7 +76,7 @@ void ShaderCache::addShaderInstance(std::string name, ShaderInstance* instance) 
 ShaderInstance* ShaderCache::getShaderInstance(std::string name) {
     auto it = instances.find(name);
     if (it == instances.end()) {
-        std::cout << "ShaderCache: no shader instance '" << name << "'" << std::endl;
+        std::cerr << "ShaderCache: no shader instance '" << name << "'" << std::endl;
         KRV_ASSERT(0, "demosys/ShaderCache");
     }
     return it->second;
