@@ -8,8 +8,8 @@
 // Per draw: use(), setters, drawing, release(). Owned by the shader pool; needs a current GL
 // context from construction on, and runs on the GL thread only.
 //
-// Source assembly from the shader directory (define lines, #include expansion) lives here too:
-// the resource loader's shader step is load().
+// Sources are assembled from the shader directory (define lines, #include expansion) by
+// ResourceLoader::loadShader, which then compiles, links and discovers uniforms through this class.
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,6 +50,9 @@ public:
 
     unsigned int getProgramHandle() const { return program; }
     std::string getErrorMessage() const { return errorMessage; }
+    // The assembled sources last handed to the setters.
+    const std::string& getVertexSource() const { return vertexSource; }
+    const std::string& getFragmentSource() const { return fragmentSource; }
     bool isValid() const { return valid; }
     std::string toString() const;
     const std::map<std::string, int, std::less<>>& getUniformLocations() const { return uniforms; }

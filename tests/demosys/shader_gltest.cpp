@@ -10,9 +10,12 @@
 
 #include "demosys/KRVDemosys.h"
 #include "demosys/Matrix.h"
+#include "demosys/ResourceLoader.h"
 #include "demosys/Shader.h"
 #include "demosys/Texture.h"
+#include "krvutils/KRVIO.h"
 #include "support/GLWindow.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -222,6 +225,42 @@ TEST_F(ShaderTest, RebuildingReplacesTheGLObjects) {
     s->precalculateUniformLocations();
     EXPECT_GE(s->GetUniformLocation("color"), 0);
     delete s;
+}
+
+// Defines go ahead of every line of both stages, in list order; includes nest (resolved against
+// the shader folder) and the result compiles and draws.
+TEST_F(ShaderTest, AssembledWithDefinesAndNestedIncludesDraws) {
+    TempDir dir;
+    dir.write("shaders/tint.vert", "#include transform.glsl\nvoid main() { gl_Position = place(gl_Vertex); }\n");
+    dir.write("shaders/transform.glsl", "#include scale.glsl\nvec4 place(vec4 v) { return vec4(v.xy * SCALE, v.zw); }\n");
+    dir.write("shaders/scale.glsl", "#define SCALE 0.5\n");
+    dir.write("shaders/tint.frag", "#include colour.glsl\nvoid main() { gl_FragColor = tint(); }\n");
+    dir.write("shaders/colour.glsl",
+              "#if defined(RED) && defined(BRIGHT)\nvec4 tint() { return vec4(1.0, 0.0, 0.0, 1.0); }\n"
+              "#else\nvec4 tint() { return vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n");
+    const std::string savedPath = KRVIO::ShaderPath;
+    KRVIO::ShaderPath = dir.path() + "/shaders/";
+    KRVIO::ResourceType = KRVIO::KRV_RESOURCES_FLAT;
+    KRVDemosys::miscResources.clear();
+
+    Shader s;
+    ResourceLoader loader;
+    const bool loaded = loader.loadShader(&s, {"tinted", "tint", {"RED", "BRIGHT"}});
+    KRVIO::ShaderPath = savedPath;
+    ASSERT_TRUE(loaded) << loader.getErrorMessage();
+    EXPECT_EQ(0u, s.getVertexSource().find("#define RED\n#define BRIGHT\n#define SCALE 0.5\n"));
+    EXPECT_EQ(0u, s.getFragmentSource().find("#define RED\n#define BRIGHT\n#if defined(RED)"));
+    EXPECT_EQ(std::string::npos, s.getVertexSource().find("#include"));
+    EXPECT_EQ(3u, KRVDemosys::miscResources.size());
+    KRVDemosys::miscResources.clear();
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    s.use();
+    fullQuad();
+    s.release();
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), pixel(320, 180));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), pixel(20, 20));
 }
 
 TEST_F(ShaderTest, TextureUnitBeyondTheTableStops) {
