@@ -26,7 +26,7 @@ void Mixer::render(int16_t* out, int frames, Clock::time_point now) {
         pos_ = std::max<int64_t>(target(r.heardAt), 0);
         jumpPending_ = false;
     }
-    const int64_t step = !active ? 0 : follow_ ? stepFor(pos_, frames, r.heardAt) : baseStep_;
+    const int64_t step = !active ? 0 : follow_ ? stepFor(pos_, frames, r.heardAt) : baseStep_;  // may move pos_
     r.start = pos_;
     r.step = step;
 
@@ -60,10 +60,17 @@ int64_t Mixer::target(Clock::time_point heardAt) const {
 
 int64_t Mixer::stepFor(int64_t start, int frames, Clock::time_point heardAt) {
     // Correct only beyond 3 ms of drift (exact samples otherwise), then until within a quarter of
-    // that; at most 1/8 faster or slower, halving the error per buffer.
-    const int64_t err = start - target(heardAt);
+    // that; at most 1/8 faster or slower, halving the error per buffer. Beyond 15 ms (the output
+    // stalled) jump straight back onto the line.
+    const int64_t target = this->target(heardAt);
+    const int64_t err = start - target;
     const int64_t tolerance = int64_t(sound_->rate) * kOne * 3 / 1000;
     const int64_t size = err < 0 ? -err : err;
+    if (size > 5 * tolerance) {
+        pos_ = std::max<int64_t>(target, 0);
+        correcting_ = false;
+        return baseStep_;
+    }
     if (size > tolerance)
         correcting_ = true;
     else if (size < tolerance / 4)

@@ -10,7 +10,8 @@
 // Following the clock: after a start, resume or seek at time T from position P, the sample heard at
 // time t should be P + (t - T) * rate. The first buffer after such a change starts exactly there;
 // later buffers play slightly faster or slower whenever the output drifts more than a few
-// milliseconds off that line, so music and real time stay together on outputs whose pace is off.
+// milliseconds off that line, so music and real time stay together on outputs whose pace is off;
+// after a stall of the output the music jumps back onto the line.
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -54,7 +55,7 @@ private:
 
     void changed(Clock::time_point now);  // after a start, resume or seek
     int64_t target(Clock::time_point heardAt) const;
-    int64_t stepFor(int64_t start, int frames, Clock::time_point heardAt);
+    int64_t stepFor(int64_t start, int frames, Clock::time_point heardAt);  // may move pos_ onto the line
     int64_t heardLocked(Clock::time_point now) const;
 
     mutable std::mutex mutex_;

@@ -11,7 +11,8 @@ struct Tone {
     double seconds = 2.0;
     double leftHz = 1000.0;
     double rightHz = 1000.0;
-    double amplitude = 0.5;  // of full scale
+    double leftAmplitude = 0.5;  // of full scale
+    double rightAmplitude = 0.5;
     int channels = 2;
     int rate = 44100;
 };
@@ -39,7 +40,7 @@ inline std::string toneWav(const Tone& t) {
     for (uint32_t i = 0; i < frames; ++i) {
         for (int c = 0; c < t.channels; ++c) {
             const double hz = c == 0 ? t.leftHz : t.rightHz;
-            const double v = t.amplitude * std::sin(2 * M_PI * hz * i / t.rate);
+            const double v = (c == 0 ? t.leftAmplitude : t.rightAmplitude) * std::sin(2 * M_PI * hz * i / t.rate);
             putLE(w, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))), 2);
         }
     }
