@@ -139,6 +139,8 @@ void FBO::internal_draw(float s) {
     if (!valid || colorBuffers.empty())
         return;
     Texture* color = colorBuffers[0];
+    // Clamped for this copy only: effects that sample the buffer keep the wrap they chose.
+    const unsigned int wrapS = color->getTextureWrapS(), wrapT = color->getTextureWrapT();
     color->setTextureWrap(GL_CLAMP_TO_EDGE);
     GLint mode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -153,6 +155,7 @@ void FBO::internal_draw(float s) {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(static_cast<GLenum>(mode));
+    color->setTextureWrap(wrapS, wrapT);
 }
 
 void FBO::internal_bind_color_buffer() {

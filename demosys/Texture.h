@@ -50,6 +50,8 @@ public:
     void setInterpolation(unsigned int i) { interpolation = i; }
     void setTextureWrap(unsigned int both) { wrapS = wrapT = both; }
     void setTextureWrap(unsigned int s, unsigned int t) { wrapS = s; wrapT = t; }
+    unsigned int getTextureWrapS() const { return wrapS; }
+    unsigned int getTextureWrapT() const { return wrapT; }
     void setTextureEnv(unsigned int e) { textureEnv = e; }
     void setFilename(std::string f) { filename = std::move(f); }
     std::string getFilename() const { return filename; }
