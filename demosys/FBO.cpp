@@ -35,6 +35,7 @@ FBO::FBO(int w, int h, bool depth, bool stencil, int internalFormat, unsigned in
     }
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::FBO");
 }
 
 FBO::~FBO() {
@@ -85,6 +86,7 @@ void FBO::addColorTextureBuffer(unsigned int internalFormat, unsigned int format
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, attachment, GL_TEXTURE_2D, t->getID(), 0);
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::addColorTextureBuffer");
 }
 
 void FBO::setDepthTexture(unsigned int internalFormat, unsigned int format) {
@@ -94,6 +96,7 @@ void FBO::setDepthTexture(unsigned int internalFormat, unsigned int format) {
     attachDepth(t, false);
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::setDepthTexture");
 }
 
 void FBO::setDepthTexture(Texture* t) {
@@ -101,6 +104,7 @@ void FBO::setDepthTexture(Texture* t) {
     attachDepth(t, false);
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::setDepthTexture");
 }
 
 void FBO::setDepthStencilTexture() {
@@ -111,6 +115,7 @@ void FBO::setDepthStencilTexture() {
     attachDepth(t, true);
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::setDepthStencilTexture");
 }
 
 void FBO::setDepthStencilTexture(Texture* t) {
@@ -118,6 +123,7 @@ void FBO::setDepthStencilTexture(Texture* t) {
     attachDepth(t, true);
     internal_fbo_status();
     restoreBinding();
+    KRVDemosys::glErrPrint("FBO::setDepthStencilTexture");
 }
 
 void FBO::internal_bind() {

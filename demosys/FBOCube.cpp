@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "demosys/FBO.h"
+#include "demosys/KRVDemosys.h"
 
 FBOCube::FBOCube(int w, int h) : width(w), height(h) {
     glGenFramebuffersEXT(1, &id);
@@ -41,6 +42,7 @@ void FBOCube::addColorTextureBuffer(unsigned int internalFormat, unsigned int fo
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, previousEnv);
     glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(previousCube));
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO::currentFBO);
+    KRVDemosys::glErrPrint("FBOCube::addColorTextureBuffer");
 }
 
 void FBOCube::setDepthTextureBuffer() {
@@ -51,6 +53,7 @@ void FBOCube::setDepthTextureBuffer() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, id);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depthBuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO::currentFBO);
+    KRVDemosys::glErrPrint("FBOCube::setDepthTextureBuffer");
 }
 
 void FBOCube::bind(unsigned int face) {
