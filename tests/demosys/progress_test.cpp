@@ -1,0 +1,39 @@
+// Progress bar bookkeeping: ticks, the fraction shown, redraws, and ticks past the total.
+#include <gtest/gtest.h>
+
+#include "demosys/ProgressBar.h"
+
+namespace {
+class CountingBar : public ProgressBar {
+public:
+    using ProgressBar::ProgressBar;
+    void draw() override { ++draws; }
+    int draws = 0;
+};
+}  // namespace
+
+TEST(ProgressBar, TicksUpToTheTotalAndIgnoresTheRest) {
+    CountingBar bar(0.09f, 1.2f, 0.0f, 4);
+    EXPECT_FLOAT_EQ(0.0f, bar.getProgress());
+    const float expected[] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (float fraction : expected) {
+        bar.tick();
+        EXPECT_FLOAT_EQ(fraction, bar.getProgress());
+    }
+    EXPECT_EQ(4, bar.draws);
+    bar.tick();  // past the total: no change, no redraw
+    EXPECT_EQ(4, bar.getTicks());
+    EXPECT_EQ(4, bar.draws);
+
+    bar.setTicks(6);  // a later total lets it go on
+    bar.tick();
+    EXPECT_EQ(5, bar.getTicks());
+    EXPECT_FLOAT_EQ(5.0f / 6.0f, bar.getProgress());
+}
+
+TEST(ProgressBar, DefaultsAndResourceList) {
+    CountingBar bar;
+    EXPECT_EQ(1, bar.getTotalTicks());
+    EXPECT_EQ(0, bar.getResourceCount());
+    EXPECT_EQ("", bar.getResource(0));
+}
