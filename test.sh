@@ -6,4 +6,4 @@ scripts/setup
 scripts/build
 cd build
 # One virtual screen for every test that needs a window; no sound device is used.
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "$(nproc)" "$@"
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -6,17 +6,22 @@ SRC=$(cd "$2" && pwd)
 export SDL_AUDIODRIVER=dummy
 LOG=$(mktemp)
 DEMO_PID=""
+KEEPER_PID=""
 
 fail() { echo "FAIL: $*"; echo "--- demo output ---"; cat "$LOG"; exit 1; }
 
 cleanup() {
   [[ -n "$DEMO_PID" ]] && kill "$DEMO_PID" 2>/dev/null || true
+  kill "$KEEPER_PID" 2>/dev/null || true
   rm -f "$LOG"
 }
 trap cleanup EXIT
 
 [[ -n "${DISPLAY:-}" ]] || fail "no DISPLAY: run under xvfb-run"
 [[ -x "$BUILD/demo" ]] || fail "$BUILD/demo is not built"
+# An X server resets when its last client leaves, refusing connections meanwhile: stay connected.
+xprop -root -spy >/dev/null 2>&1 &
+KEEPER_PID=$!
 
 start_demo() {
   (cd "$SRC" && scripts/content >/dev/null)
