@@ -20,6 +20,7 @@
 #include "demosys/ProgressBar.h"
 #include "demosys/ResourceDefinition.h"
 #include "demosys/ResourceLoader.h"
+#include "demosys/ScreenMetrics.h"
 #include "demosys/Shader.h"
 #include "demosys/ShaderCache.h"
 #include "demosys/Texture.h"
@@ -441,4 +442,37 @@ TEST_F(LoaderTest, ReloadsPooledShadersInPlace) {
                                    "Error while compiling fragment shader", "Shader: flat.frag"}))
         << log;
     EXPECT_EQ(std::string::npos, log.find("... Done!"));
+}
+
+// Opening the window replaces the test program's GL context, so it runs in a child process.
+TEST(LoaderScreenDeathTest, OpensTheWindowTheDefinitionAsksFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ResourceDefinition definition;
+            KRVDemosys::resources = &definition;
+            ScreenMetrics metrics;
+            metrics.setResolution(640, 480);
+            metrics.setVSync(false);
+            // A loaded Xvfb now and then refuses a connection: try again a few times.
+            bool opened = false;
+            std::string log;
+            for (int attempt = 0; !opened && attempt < 10; ++attempt) {
+                ResourceLoader loader;
+                testing::internal::CaptureStdout();
+                opened = loader.initScreen(&metrics, "Loader test");
+                log = testing::internal::GetCapturedStdout();
+                if (!opened)
+                    SDL_Delay(100);
+            }
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            // 1280x768 from the definition, letterboxed to 1280x720.
+            int failures = (opened ? 0 : 1) + (KRVDemosys::screenMetrics == &metrics ? 0 : 2) +
+                           (KRVDemosys::glExtensions ? 0 : 4) +
+                           (log.find("[Supported OpenGL Extensions]\n") != std::string::npos ? 0 : 8) +
+                           (viewport[1] == 24 && viewport[2] == 1280 && viewport[3] == 720 ? 0 : 16);
+            std::exit(failures);
+        },
+        testing::ExitedWithCode(0), "");
 }
