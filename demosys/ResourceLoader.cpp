@@ -55,6 +55,8 @@ void deleteAndClear(T*& object) {
 
 }  // namespace
 
+ResourceLoader::ResourceLoader() : debug(KRVIO::debug) {}
+
 bool ResourceLoader::fail(std::string message) {
     errorMessage = std::move(message);
     valid = false;

@@ -19,7 +19,8 @@ class Shader;
 // Scene files and path animations are not loaded yet: their loaders come with the scene graph.
 class ResourceLoader {
 public:
-    ResourceLoader() = default;
+    // The optional debug lines are on when KRVIO::debug is set at construction.
+    ResourceLoader();
     ResourceLoader(const ResourceLoader&) = delete;
     ResourceLoader& operator=(const ResourceLoader&) = delete;
 
