@@ -28,6 +28,7 @@ bool Demo::load(ScreenMetrics* metrics, int resourceType) {
     loader = new ResourceLoader();
     loader->createDataPools();
     if (!loader->initScreen(metrics, windowTitle.c_str())) {
+        errorMessage = loader->getErrorMessage();  // "Failed to open screen : WxH" and SDL's reason
         error = true;
         return false;
     }

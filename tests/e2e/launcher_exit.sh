@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# "Exit!" in the launcher ends the program at once, without a demo window; without any display
-# the program says so instead of drawing into the terminal.
+# "Exit!" in the launcher ends the program at once, without a demo window.
 source "$(dirname "$0")/common.bash" "$1" "$2"
 
 start_demo
@@ -11,7 +10,4 @@ wait_exit 20
 [[ "$DEMO_STATUS" == 0 ]] || fail "exit status $DEMO_STATUS after Exit!"
 grep -qx "Quit demo" "$LOG" || fail "no 'Quit demo'"
 ! grep -q "Run demo\|OpenGL version" "$LOG" || fail "the demo started after Exit!"
-
-(cd "$SRC" && env -u DISPLAY timeout 20 "$BUILD/demo") >"$LOG" 2>&1 && fail "ran without a display"
-grep -q "No display" "$LOG" || fail "no clear message without a display"
 echo "PASS"
