@@ -23,7 +23,7 @@ void Mixer::render(int16_t* out, int frames, Clock::time_point now) {
     r.generation = generation_;
     bool active = sound_ && playing_ && !paused_;
     if (active && follow_ && jumpPending_) {
-        pos_ = std::max<int64_t>(target(r.heardAt), 0);
+        pos_ = wholeFrame(target(r.heardAt));
         jumpPending_ = false;
     }
     const int64_t step = !active ? 0 : follow_ ? stepFor(pos_, frames, r.heardAt) : baseStep_;  // may move pos_
@@ -53,6 +53,8 @@ void Mixer::render(int16_t* out, int frames, Clock::time_point now) {
     history_[newest_] = r;
 }
 
+int64_t Mixer::wholeFrame(int64_t pos) { return std::max<int64_t>((pos + kOne / 2) / kOne * kOne, 0); }
+
 int64_t Mixer::target(Clock::time_point heardAt) const {
     const double elapsed = static_cast<double>(micros(heardAt - anchorAt_)) * 1e-6;
     return anchorPos_ + static_cast<int64_t>(elapsed * sound_->rate * kOne);
@@ -67,7 +69,7 @@ int64_t Mixer::stepFor(int64_t start, int frames, Clock::time_point heardAt) {
     const int64_t tolerance = int64_t(sound_->rate) * kOne * 3 / 1000;
     const int64_t size = err < 0 ? -err : err;
     if (size > 5 * tolerance) {
-        pos_ = std::max<int64_t>(target, 0);
+        pos_ = wholeFrame(target);
         correcting_ = false;
         return baseStep_;
     }
@@ -75,8 +77,11 @@ int64_t Mixer::stepFor(int64_t start, int frames, Clock::time_point heardAt) {
         correcting_ = true;
     else if (size < tolerance / 4)
         correcting_ = false;
-    if (!correcting_)
+    if (!correcting_) {
+        // Back on whole frames (a shift of at most half a frame) so that samples go out unchanged.
+        pos_ = wholeFrame(pos_);
         return baseStep_;
+    }
     const int64_t limit = baseStep_ * frames / 8;
     return baseStep_ - std::clamp<int64_t>(err / 2, -limit, limit) / frames;
 }

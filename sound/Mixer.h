@@ -54,6 +54,7 @@ private:
     };
 
     void changed(Clock::time_point now);  // after a start, resume or seek
+    static int64_t wholeFrame(int64_t pos);  // rounded to a whole sound frame, not below 0
     int64_t target(Clock::time_point heardAt) const;
     int64_t stepFor(int64_t start, int frames, Clock::time_point heardAt);  // may move pos_ onto the line
     int64_t heardLocked(Clock::time_point now) const;

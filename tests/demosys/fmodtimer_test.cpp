@@ -11,6 +11,7 @@
 #include "../sound/ToneMp3.h"
 #include "demosys/FMODTimer.h"
 #include "krvutils/KRVIO.h"
+#include "support/TempDir.h"
 
 namespace {
 const std::string kMusic = "resources/sound/tone.mp3";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ToneMp3.h"
+#include "support/TempDir.h"
 #include "sound/Mp3Decoder.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(Mp3Decoder, DecodesExactLengthsRatesAndMonoAsStereo) {
     low.rate = 22050;
     low.seconds = 1.5;
     for (const Case& c : {Case{Tone(), 88200, 2000}, Case{mono, 44100, 1000}, Case{low, 33075, 1500}}) {
-        const std::string mp3 = toneMp3(dir, "t.mp3", c.tone);
+        const std::string mp3 = toneMp3(dir.path(), "t.mp3", c.tone);
         ASSERT_FALSE(mp3.empty()) << "lame failed";
         PcmData pcm;
         std::string error;
@@ -38,7 +39,7 @@ TEST(Mp3Decoder, DecodesExactLengthsRatesAndMonoAsStereo) {
 
 TEST(Mp3Decoder, RejectsDataWithoutAudio) {
     TempDir dir;
-    const std::string mp3 = readWholeFile(toneMp3(dir, "t.mp3", Tone()));
+    const std::string mp3 = readWholeFile(toneMp3(dir.path(), "t.mp3", Tone()));
     ASSERT_FALSE(mp3.empty());
     std::string noise;
     unsigned int x = 12345;
@@ -62,7 +63,7 @@ TEST(Mp3Decoder, RejectsDataWithoutAudio) {
 
 TEST(Mp3Decoder, DamagedOrCutStreamsDecodeWhatIsLeft) {
     TempDir dir;
-    const std::string mp3 = readWholeFile(toneMp3(dir, "t.mp3", Tone()));
+    const std::string mp3 = readWholeFile(toneMp3(dir.path(), "t.mp3", Tone()));
     std::string damaged = mp3;
     for (size_t i = mp3.size() / 3; i < mp3.size() / 3 + 3000; ++i)
         damaged[i] = static_cast<char>(i * 7);

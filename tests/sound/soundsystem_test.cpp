@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ToneMp3.h"
+#include "support/TempDir.h"
 #include "sound/Mp3Decoder.h"
 #include "sound/SoundSystem.h"
 
@@ -56,7 +57,7 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 TEST(SoundSystem, CreatesSoundsFromMemoryAndFromAPath) {
     TempDir dir;
     AudioDriver driver("disk", dir.path() + "/out.raw");
-    const std::string mp3 = toneMp3(dir, "t.mp3", Tone());
+    const std::string mp3 = toneMp3(dir.path(), "t.mp3", Tone());
     ASSERT_FALSE(mp3.empty());
     FMOD_SYSTEM* system = openSystem();
     FMOD_SOUND* fromPath = nullptr;
@@ -105,7 +106,7 @@ TEST(SoundSystem, ReportsErrorsInsteadOfFailingLater) {
                           FMOD_System_PlaySound(system, -2, nullptr, true, nullptr)})
         EXPECT_EQ(r, FMOD_ERR_INVALID_HANDLE);
 
-    const std::string mp3 = toneMp3(dir, "t.mp3", Tone());
+    const std::string mp3 = toneMp3(dir.path(), "t.mp3", Tone());
     ASSERT_EQ(FMOD_System_CreateSound(system, mp3.c_str(), 0, nullptr, &sound), FMOD_OK);
     FMOD_CHANNEL* channel = nullptr;
     EXPECT_EQ(FMOD_System_PlaySound(system, 32, sound, true, &channel), FMOD_ERR_INVALID_PARAM);
@@ -124,7 +125,7 @@ TEST(SoundSystem, DeviceReceivesTheDecodedSamplesFromTheSeekPosition) {
     Tone tone;
     tone.leftHz = 440;
     tone.rightHz = 660;
-    const std::string mp3 = toneMp3(dir, "t.mp3", tone);
+    const std::string mp3 = toneMp3(dir.path(), "t.mp3", tone);
     ASSERT_FALSE(mp3.empty());
     PcmData decoded;
     std::string error;
@@ -171,7 +172,7 @@ TEST(SoundSystem, DeviceReceivesTheDecodedSamplesFromTheSeekPosition) {
 TEST(SoundSystem, WithoutAnAudioDevicePlaysSilentlyInRealTime) {
     TempDir dir;
     AudioDriver driver("no-such-driver");
-    const std::string mp3 = toneMp3(dir, "t.mp3", Tone());
+    const std::string mp3 = toneMp3(dir.path(), "t.mp3", Tone());
     testing::internal::CaptureStdout();
     FMOD_SYSTEM* system = openSystem(FMOD_INIT_FOLLOW_CLOCK);
     const std::string log = testing::internal::GetCapturedStdout();
