@@ -150,6 +150,11 @@ bool Mixer::isPlaying() const {
     return sound_ && playing_;
 }
 
+const PcmData* Mixer::sound() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sound_;
+}
+
 const PcmData* Mixer::heard(Clock::time_point now, uint64_t& frame) const {
     std::lock_guard<std::mutex> lock(mutex_);
     frame = sound_ ? static_cast<uint64_t>(heardLocked(now) / kOne) : 0;

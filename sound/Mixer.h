@@ -38,6 +38,7 @@ public:
     bool setPosition(uint64_t frame, Clock::time_point now);
 
     bool isPlaying() const;
+    const PcmData* sound() const;  // the sound on the channel, null when none
     // The sound frame heard at `now` and the sound it belongs to (null when none).
     const PcmData* heard(Clock::time_point now, uint64_t& frame) const;
 

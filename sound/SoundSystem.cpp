@@ -176,8 +176,7 @@ FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int positio
         return FMOD_ERR_INVALID_HANDLE;
     if (unit != FMOD_TIMEUNIT_MS)
         return FMOD_ERR_INVALID_PARAM;
-    uint64_t ignored = 0;
-    const PcmData* pcm = channel->system->mixer.heard(now(), ignored);
+    const PcmData* pcm = channel->system->mixer.sound();
     if (!pcm)
         return FMOD_ERR_INVALID_HANDLE;
     const uint64_t frame = uint64_t(position) * pcm->rate / 1000;
