@@ -24,7 +24,7 @@ void AudioOutput::open(bool followClock) {
         want.samples = kFrames;
         want.callback = &AudioOutput::callback;
         want.userdata = this;
-        // No "obtained" spec: SDL converts to whatever the device takes.
+        // No "obtained" format asked for: SDL converts to whatever the device takes.
         deviceOpen_ = SDL_OpenAudio(&want, nullptr) == 0;
         if (!deviceOpen_)
             why = SDL_GetError();
