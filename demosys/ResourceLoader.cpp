@@ -121,11 +121,13 @@ bool ResourceLoader::loadDataFiles() {
 
 bool ResourceLoader::loadShaders() {
     std::cout << "[Loading Shaders]" << std::endl;
+    sources.clear();
+    bool loaded = true;
     for (const ResourceInfo::ShaderInfo& info : KRVDemosys::ShaderList) {
         std::cout << "-> Loading " << info.file << std::endl;
         auto shader = std::make_unique<Shader>();
-        if (!loadShader(shader.get(), info))
-            return false;
+        if (!(loaded = loadShaderPair(shader.get(), info)))
+            break;
         KRVDemosys::shaderDataPool->addShader(info.name, shader.get());
         Shader* pooled = shader.release();
         if (debug)
@@ -133,7 +135,8 @@ bool ResourceLoader::loadShaders() {
         pooled->use();
         pooled->release();
     }
-    return true;
+    sources.clear();
+    return loaded;
 }
 
 bool ResourceLoader::loadTextures() {
@@ -294,25 +297,35 @@ bool ResourceLoader::shaderInclude(std::string& out, const std::vector<std::stri
                                     KRVUtils::int2string(depth);
         if (depth >= kMaxIncludeDepth)
             return fail(failure + " (includes nested too deeply: is there a cycle?)");
-        std::unique_ptr<File> included(KRVIO::loadTextFile(path + name));
-        if (!included || !included->exists())
+        const std::vector<std::string>* included = sourceLines(path + name);
+        if (!included)
             return fail(failure);
         KRVDemosys::addMiscResources(path + name);
-        if (!shaderInclude(out, included->getAsLines(), path, name, depth + 1))
+        if (!shaderInclude(out, *included, path, name, depth + 1))
             return false;
     }
     return true;
 }
 
+const std::vector<std::string>* ResourceLoader::sourceLines(const std::string& path) {
+    auto cached = sources.find(path);
+    if (cached != sources.end())
+        return &cached->second;
+    std::unique_ptr<File> file(KRVIO::loadTextFile(path));
+    if (!file || !file->exists())
+        return nullptr;
+    return &sources.emplace(path, file->getAsLines()).first->second;
+}
+
 bool ResourceLoader::assembleStage(Shader* shader, const ResourceInfo::ShaderInfo& info, bool vertex) {
     const std::string file = info.file + (vertex ? ".vert" : ".frag");
-    std::unique_ptr<File> source(KRVIO::loadTextFile(KRVIO::ShaderPath + file));
-    if (!source || !source->exists())
+    const std::vector<std::string>* source = sourceLines(KRVIO::ShaderPath + file);
+    if (!source)
         return fail(vertex ? "Vertex shader '" + file + "' not found"
                            : "Fragement shader '" + file + "' not found");
     std::string text;
     addShaderParams(text, info.defines);
-    if (!shaderInclude(text, source->getAsLines(), KRVIO::ShaderPath, file, 0))
+    if (!shaderInclude(text, *source, KRVIO::ShaderPath, file, 0))
         return false;
     const bool compiled = vertex ? shader->setVertexSource(text) : shader->setFragmentSource(text);
     if (!compiled)
@@ -323,6 +336,13 @@ bool ResourceLoader::assembleStage(Shader* shader, const ResourceInfo::ShaderInf
 }
 
 bool ResourceLoader::loadShader(Shader* shader, ResourceInfo::ShaderInfo info) {
+    sources.clear();
+    const bool loaded = loadShaderPair(shader, info);
+    sources.clear();
+    return loaded;
+}
+
+bool ResourceLoader::loadShaderPair(Shader* shader, const ResourceInfo::ShaderInfo& info) {
     if (!assembleStage(shader, info, true) || !assembleStage(shader, info, false))
         return false;
     if (!shader->link())
@@ -334,22 +354,25 @@ bool ResourceLoader::loadShader(Shader* shader, ResourceInfo::ShaderInfo info) {
 
 bool ResourceLoader::reloadShaders() {
     std::cout << "[Reloading Shaders]" << std::endl;
+    sources.clear();
+    bool loaded = true;
     for (const ResourceInfo::ShaderInfo& info : KRVDemosys::ShaderList) {
         Shader* shader = KRVDemosys::shaderDataPool->getShader(info.name);
-        const bool loaded = shader ? loadShader(shader, info)
-                                   : fail("Shader '" + info.name + "' is not in the pool");
+        loaded = shader ? loadShaderPair(shader, info) : fail("Shader '" + info.name + "' is not in the pool");
         if (!loaded) {
             std::cout << "Error while recompiling '" << info.name << "' : " << std::endl;
             std::cout << errorMessage << std::endl;
-            return false;
+            break;
         }
         KRVDemosys::shaderDataPool->addShader(info.name, shader);
         std::cout << "Adding shader '" << info.name << "' = " << shader->toString() << std::endl;
         shader->use();
         shader->release();
     }
-    std::cout << "[Reloading Shaders] ... Done!" << std::endl;
-    return true;
+    sources.clear();
+    if (loaded)
+        std::cout << "[Reloading Shaders] ... Done!" << std::endl;
+    return loaded;
 }
 
 bool ResourceLoader::createCopyScript(std::string packer, std::string scriptName) {

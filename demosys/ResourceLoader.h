@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,15 @@ private:
     bool loadShaders();
     bool loadTextures();
     bool loadBinaries();
+    // loadShader reading through the source cache that loadShaders and reloadShaders keep.
+    bool loadShaderPair(Shader* shader, const ResourceInfo::ShaderInfo& info);
     bool assembleStage(Shader* shader, const ResourceInfo::ShaderInfo& info, bool vertex);
+    // The lines of a shader source file, read once per shader load (or reload) however many
+    // programs share it; null when it cannot be read. Emptied when each of those ends.
+    const std::vector<std::string>* sourceLines(const std::string& path);
     void tickBar();
 
+    std::map<std::string, std::vector<std::string>> sources;
     std::string errorMessage = "ResourceLoader : unknown";
     bool valid = true;
     bool debug = false;
