@@ -303,6 +303,10 @@ struct FailureCase {
     bool prefixOnly;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoaderFailureTest : public LoaderTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LoaderFailureTest, StopsWithItsMessage) {
