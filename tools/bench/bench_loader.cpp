@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "demosys/ResourceDefinition.h"
 #include "demosys/ResourceLoader.h"
 #include "demosys/ScreenMetrics.h"
+#include "demosys/Texture.h"
 #include "krvutils/File.h"
 #include "krvutils/Image.h"
 #include "krvutils/KRVIO.h"
@@ -412,6 +414,7 @@ GLuint compileStage(GLenum type, const std::string& source) {
 
 struct Raw {
     double extract = 0, decode = 0, compile = 0, upload = 0, uploadMipmapped = 0;
+    double loadTexture = 0;  // the engine's own extract + decode + upload, called directly
 };
 
 Raw measureRaw() {
@@ -492,7 +495,86 @@ Raw measureRaw() {
         glDeleteTextures(1, &id);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    start = Clock::now();
+    for (const TextureSpec& t : specs)
+        delete KRVIO::loadTexture("resources/graphics/" + t.file, GL_TEXTURE_2D, t.mipmap);
+    glFinish();
+    raw.loadTexture = msSince(start);
     return raw;
+}
+
+struct Steps {
+    double shaders = 0, textures = 0, texturesPlain = 0, texturesMipmapped = 0, total = 0;
+};
+
+Raw fastest(const Raw& a, const Raw& b) {
+    return {std::min(a.extract, b.extract), std::min(a.decode, b.decode), std::min(a.compile, b.compile),
+            std::min(a.upload, b.upload), std::min(a.uploadMipmapped, b.uploadMipmapped),
+            std::min(a.loadTexture, b.loadTexture)};
+}
+
+Steps fastest(const Steps& a, const Steps& b) {
+    return {std::min(a.shaders, b.shaders), std::min(a.textures, b.textures),
+            std::min(a.texturesPlain, b.texturesPlain), std::min(a.texturesMipmapped, b.texturesMipmapped),
+            std::min(a.total, b.total)};
+}
+
+// One complete loadDataFiles into fresh pools, timed step by step from its log lines; disposes
+// everything afterwards. Without drawBar the progress bar draws nothing, to show what drawing it
+// costs.
+bool measureLoader(Steps& steps, bool drawBar) {
+    struct SilentBar : ProgressBar {
+        void draw() override {}
+    };
+    if (!drawBar)
+        KRVDemosys::pBar = new SilentBar;  // the loader takes it over and deletes it
+    ResourceLoader loader;
+    LineClock clock;
+    std::streambuf* previous = std::cout.rdbuf(&clock);
+    KRVDemosys::ShaderList.clear();
+    KRVDemosys::TextureList.clear();
+    loader.createDataPools();
+    const Clock::time_point start = Clock::now();
+    const bool ok = loader.loadDataFiles();
+    glFinish();
+    steps.total = msSince(start);
+    loader.dispose();
+    std::cout.rdbuf(previous);
+    if (!ok) {
+        std::cerr << "bench_loader: load failed: " << loader.getErrorMessage() << std::endl;
+        return false;
+    }
+
+    // Steps from the log's headings; each texture from its "Load : " line to the next line that
+    // starts another texture or step.
+    std::map<std::string, Clock::time_point> at;
+    std::map<std::string, bool> mipmapped;
+    for (const TextureSpec& t : textureSpecs())
+        mipmapped["Load : resources/graphics/" + t.file] = t.mipmap;
+    for (std::size_t i = 0; i < clock.lines.size(); ++i) {
+        const std::string& line = clock.lines[i].second;
+        if (!line.empty() && line.front() == '[' && !at.count(line))
+            at[line] = clock.lines[i].first;
+        if (!mipmapped.count(line))
+            continue;
+        Clock::time_point end = clock.lines.back().first;
+        for (std::size_t j = i + 1; j < clock.lines.size(); ++j) {
+            const std::string& next = clock.lines[j].second;
+            if (mipmapped.count(next) || (!next.empty() && next.front() == '[')) {
+                end = clock.lines[j].first;
+                break;
+            }
+        }
+        const double ms = std::chrono::duration<double, std::milli>(end - clock.lines[i].first).count();
+        (mipmapped[line] ? steps.texturesMipmapped : steps.texturesPlain) += ms;
+    }
+    auto span = [&](const char* from, const char* to) {
+        return std::chrono::duration<double, std::milli>(at[to] - at[from]).count();
+    };
+    steps.shaders = span("[Loading Shaders]", "[Loading Textures]");
+    steps.textures = span("[Loading Textures]", "[Loading Binary Data]");
+    return true;
 }
 
 // The first decode, the first compile and the first draw in a fresh context each pay a one-time
@@ -545,60 +627,33 @@ int main() {
     KRVIO::init(KRVIO::KRV_RESOURCES_7Z);
 
     const double firstDraw = warmUp();
-    const Raw raw = measureRaw();
-
     BenchDefinition definition;
     KRVDemosys::resources = &definition;
-    ResourceLoader loader;
-    LineClock clock;
-    std::streambuf* previous = std::cout.rdbuf(&clock);
-    loader.createDataPools();
-    const Clock::time_point start = Clock::now();
-    const bool ok = loader.loadDataFiles();
-    glFinish();
-    const double total = msSince(start);
-    std::cout.rdbuf(previous);
-    if (!ok) {
-        std::cerr << "bench_loader: load failed: " << loader.getErrorMessage() << std::endl;
-        return 1;
-    }
 
-    // Steps from the log's headings; each texture from its "Load : " line to the next line that
-    // starts another texture or step.
-    std::map<std::string, Clock::time_point> at;
-    double texturesPlain = 0, texturesMipmapped = 0;
-    std::map<std::string, bool> mipmapped;
-    for (const TextureSpec& t : textureSpecs())
-        mipmapped["Load : resources/graphics/" + t.file] = t.mipmap;
-    for (std::size_t i = 0; i < clock.lines.size(); ++i) {
-        const std::string& line = clock.lines[i].second;
-        if (line.front() == '[' && !at.count(line))
-            at[line] = clock.lines[i].first;
-        if (mipmapped.count(line)) {
-            Clock::time_point end = Clock::now();
-            for (std::size_t j = i + 1; j < clock.lines.size(); ++j)
-                if (mipmapped.count(clock.lines[j].second) || clock.lines[j].second.front() == '[') {
-                    end = clock.lines[j].first;
-                    break;
-                }
-            const double ms = std::chrono::duration<double, std::milli>(end - clock.lines[i].first).count();
-            (mipmapped[line] ? texturesMipmapped : texturesPlain) += ms;
-        }
+    // The machine is shared: each figure is the fastest of a few rounds, raw and loader alternating.
+    const int rounds = 3;
+    Raw raw;
+    Steps steps, silent;
+    for (int round = 0; round < rounds; ++round) {
+        const Raw r = measureRaw();
+        Steps l, q;
+        if (!measureLoader(l, true) || !measureLoader(q, false))
+            return 1;
+        raw = round == 0 ? r : fastest(raw, r);
+        steps = round == 0 ? l : fastest(steps, l);
+        silent = round == 0 ? q : fastest(silent, q);
     }
-    auto span = [&](const char* from, const char* to) {
-        return std::chrono::duration<double, std::milli>(at[to] - at[from]).count();
-    };
-    const double shaders = span("[Loading Shaders]", "[Loading Textures]");
-    const double textures = span("[Loading Textures]", "[Loading Binary Data]");
 
     const double rawCore = raw.extract + raw.decode + raw.compile;
     const double rawAll = rawCore + raw.upload + raw.uploadMipmapped;
-    std::printf("\nloader steps (ms)\n");
-    std::printf("  shaders (35 programs)            %9.1f\n", shaders);
-    std::printf("  textures (32)                    %9.1f\n", textures);
-    std::printf("    without mipmaps                %9.1f\n", texturesPlain);
-    std::printf("    with mipmaps                   %9.1f\n", texturesMipmapped);
-    std::printf("  total loadDataFiles              %9.1f\n", total);
+    std::printf("\nfastest of %d rounds\n", rounds);
+    std::printf("loader steps (ms)\n");
+    std::printf("  shaders (35 programs)            %9.1f\n", steps.shaders);
+    std::printf("  textures (32)                    %9.1f\n", steps.textures);
+    std::printf("    without mipmaps                %9.1f\n", steps.texturesPlain);
+    std::printf("    with mipmaps                   %9.1f\n", steps.texturesMipmapped);
+    std::printf("  total loadDataFiles              %9.1f\n", steps.total);
+    std::printf("  total with a bar that draws nothing %6.1f   (textures %.1f)\n", silent.total, silent.textures);
     std::printf("raw costs measured alone (ms)\n");
     std::printf("  archive extraction               %9.1f\n", raw.extract);
     std::printf("  image decoding                   %9.1f\n", raw.decode);
@@ -607,13 +662,11 @@ int main() {
     std::printf("  upload without mipmaps           %9.1f\n", raw.upload);
     std::printf("  upload with mipmaps              %9.1f\n", raw.uploadMipmapped);
     std::printf("  sum with uploads                 %9.1f\n", rawAll);
+    std::printf("  KRVIO::loadTexture of all 32     %9.1f\n", raw.loadTexture);
     std::printf("first progress bar draw in a fresh context (paid before both): %.1f ms\n", firstDraw);
-    std::printf("total / raw sum                    %9.2f   (goal <= 1.30)\n", total / rawCore);
-    std::printf("total / raw sum with uploads       %9.2f\n", total / rawAll);
+    std::printf("total / raw sum                    %9.2f   (goal <= 1.30)\n", steps.total / rawCore);
+    std::printf("total / raw sum with uploads       %9.2f\n", steps.total / rawAll);
 
-    std::cout.rdbuf(&clock);
-    loader.dispose();
-    std::cout.rdbuf(previous);
     KRVIO::destroy();
     KRVDemosys::resources = nullptr;
     SDL_Quit();
