@@ -302,21 +302,21 @@ const std::vector<Stem>& stems() {
     return list;
 }
 
-struct TextureSpec {
+struct TextureFile {
     std::string file;
     int size;
     bool alpha;
     bool mipmap;
 };
 
-std::vector<TextureSpec> textureSpecs() {
-    std::vector<TextureSpec> specs;
+std::vector<TextureFile> textureFiles() {
+    std::vector<TextureFile> files;
     const struct { int count, size; } sizes[] = {{8, 1024}, {12, 512}, {12, 256}};
     int n = 0;
     for (const auto& s : sizes)
         for (int i = 0; i < s.count; ++i, ++n)
-            specs.push_back({"tex" + std::to_string(n) + ".png", s.size, n % 2 == 1, n % 3 != 2});
-    return specs;
+            files.push_back({"tex" + std::to_string(n) + ".png", s.size, n % 2 == 1, n % 3 != 2});
+    return files;
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -340,7 +340,7 @@ bool makeContent() {
     }
     fs::create_directories("resources/graphics");
     int seed = 1;
-    for (const TextureSpec& t : textureSpecs()) {
+    for (const TextureFile& t : textureFiles()) {
         const std::string size = std::to_string(t.size) + "x" + std::to_string(t.size);
         std::string cmd = "/usr/bin/convert -size " + size + " -seed " + std::to_string(seed++) + " plasma:fractal ";
         if (t.alpha)
@@ -361,7 +361,7 @@ public:
         for (const Stem& stem : stems())
             for (std::size_t v = 0; v < stem.variants.size(); ++v)
                 AddShader({std::string(stem.name) + "_" + std::to_string(v), stem.name, stem.variants[v]});
-        for (const TextureSpec& t : textureSpecs())
+        for (const TextureFile& t : textureFiles())
             AddTexture({t.file, t.file, GL_TEXTURE_2D, t.mipmap});
     }
 };
@@ -433,7 +433,7 @@ Raw measureRaw() {
             std::unique_ptr<File> f(KRVIO::loadTextFile("resources/shaders/" + name));
             texts[name] = f->getAsString();
         }
-    for (const TextureSpec& t : textureSpecs())
+    for (const TextureFile& t : textureFiles())
         images.emplace_back(KRVIO::loadFile("resources/graphics/" + t.file));
     raw.extract = msSince(start);
 
@@ -474,7 +474,7 @@ Raw measureRaw() {
     raw.compile = msSince(start);
 
     // Uploading the decoded pixels, and building mipmaps where the definition asks for them.
-    std::vector<TextureSpec> specs = textureSpecs();
+    std::vector<TextureFile> files = textureFiles();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         const Image& image = *decoded[i];
@@ -483,21 +483,21 @@ Raw measureRaw() {
         start = Clock::now();
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        if (specs[i].mipmap)
+        if (files[i].mipmap)
             gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? 4 : 3, image.getWidth(), image.getHeight(), format,
                               GL_UNSIGNED_BYTE, image.getData());
         else
             glTexImage2D(GL_TEXTURE_2D, 0, format, image.getWidth(), image.getHeight(), 0, format, GL_UNSIGNED_BYTE,
                          image.getData());
         glFinish();
-        (specs[i].mipmap ? raw.uploadMipmapped : raw.upload) += msSince(start);
+        (files[i].mipmap ? raw.uploadMipmapped : raw.upload) += msSince(start);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &id);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     start = Clock::now();
-    for (const TextureSpec& t : specs)
+    for (const TextureFile& t : files)
         delete KRVIO::loadTexture("resources/graphics/" + t.file, GL_TEXTURE_2D, t.mipmap);
     glFinish();
     raw.loadTexture = msSince(start);
@@ -550,7 +550,7 @@ bool measureLoader(Steps& steps, bool drawBar) {
     // starts another texture or step.
     std::map<std::string, Clock::time_point> at;
     std::map<std::string, bool> mipmapped;
-    for (const TextureSpec& t : textureSpecs())
+    for (const TextureFile& t : textureFiles())
         mipmapped["Load : resources/graphics/" + t.file] = t.mipmap;
     for (std::size_t i = 0; i < clock.lines.size(); ++i) {
         const std::string& line = clock.lines[i].second;
@@ -586,7 +586,7 @@ double warmUp() {
     ProgressBar(0.09f, 1.2f, 0.0f, 1).draw();
     glFinish();
     const double firstDraw = msSince(start);
-    std::unique_ptr<File> small(KRVIO::loadFile("resources/graphics/" + textureSpecs().back().file));
+    std::unique_ptr<File> small(KRVIO::loadFile("resources/graphics/" + textureFiles().back().file));
     Image().putData(small->bytes().data(), small->getFileSize());
     GLuint vs = compileStage(GL_VERTEX_SHADER, "void main() { gl_Position = gl_Vertex; }\n");
     glDeleteShader(vs);
