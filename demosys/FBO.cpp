@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "demosys/DataTexturePool.h"
+#include "demosys/Geometry.h"
 #include "demosys/KRVDemosys.h"
 #include "demosys/ScreenMetrics.h"
 #include "demosys/Texture.h"
@@ -148,19 +149,10 @@ void FBO::internal_draw(float s) {
     // Clamped for this copy only: effects that sample the buffer keep the wrap they chose.
     const unsigned int wrapS = color->getTextureWrapS(), wrapT = color->getTextureWrapT();
     color->setTextureWrap(GL_CLAMP_TO_EDGE);
-    GLint mode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    color->drawQuadScaled(Vector<float, 2>(2 * s, 2 * s));
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(static_cast<GLenum>(mode));
+    {
+        Geometry::IdentityScope identity;
+        color->drawQuadScaled(Vector<float, 2>(2 * s, 2 * s));
+    }
     color->setTextureWrap(wrapS, wrapT);
 }
 

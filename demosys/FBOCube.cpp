@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include "demosys/FBO.h"
+#include "demosys/Geometry.h"
+#include "demosys/KRVAssert.h"
 #include "demosys/KRVDemosys.h"
 
 FBOCube::FBOCube(int w, int h) : width(w), height(h) {
@@ -46,7 +48,8 @@ void FBOCube::addColorTextureBuffer(unsigned int internalFormat, unsigned int fo
 }
 
 void FBOCube::setDepthTextureBuffer() {
-    glGenRenderbuffersEXT(1, &depthBuffer);
+    if (depthBuffer == 0)  // a repeated call reallocates the same renderbuffer
+        glGenRenderbuffersEXT(1, &depthBuffer);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depthBuffer);
     glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT32, width, height);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
@@ -57,6 +60,7 @@ void FBOCube::setDepthTextureBuffer() {
 }
 
 void FBOCube::bind(unsigned int face) {
+    KRV_ASSERT(!colorBuffers.empty(), "demosys/FBOCube");
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, id);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, colorBuffers[0], 0);
     glPushAttrib(GL_VIEWPORT_BIT);
@@ -96,14 +100,7 @@ void face(GLenum which, float left, float bottom, float right, float top) {
 }  // namespace
 
 void FBOCube::draw(unsigned int cubeTexture) {
-    GLint mode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    Geometry::IdentityScope identity;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTexture);
@@ -117,8 +114,4 @@ void FBOCube::draw(unsigned int cubeTexture) {
     face(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, -0.5f, lo - (hi - lo), 0.0f, lo);
     glEnd();
     glPopAttrib();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(static_cast<GLenum>(mode));
 }

@@ -17,6 +17,7 @@ public:
     void setDepthTextureBuffer();
 
     // Renders into `face` (GL_TEXTURE_CUBE_MAP_POSITIVE_X ...) of cube map 0; pushes the viewport.
+    // Binding before addColorTextureBuffer stops the program.
     void bind(unsigned int face);
     // Pops the viewport and rebinds the framebuffer FBO::currentFBO names.
     void release();

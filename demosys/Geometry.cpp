@@ -40,3 +40,13 @@ void Geometry::PopAllMatrices() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
+
+Geometry::IdentityScope::IdentityScope() : matrixMode(GL_MODELVIEW) {
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    PushAllMatices();
+}
+
+Geometry::IdentityScope::~IdentityScope() {
+    PopAllMatrices();
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+}

@@ -18,4 +18,17 @@ public:
     static void PushAllMatices();
     // Pops the projection matrix, then the modelview matrix, which stays selected.
     static void PopAllMatrices();
+
+    // Identity matrices for the draws of one scope: PushAllMatices on construction;
+    // PopAllMatrices and then the caller's matrix mode again on destruction.
+    class IdentityScope {
+    public:
+        IdentityScope();
+        ~IdentityScope();
+        IdentityScope(const IdentityScope&) = delete;
+        IdentityScope& operator=(const IdentityScope&) = delete;
+
+    private:
+        int matrixMode;
+    };
 };

@@ -30,36 +30,29 @@ Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::scaling(const Vector<T,
 }
 
 template <typename T, int Rows, int Cols, int Size>
-Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::rotationX(T radians) {
+Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::planeRotation(int a, int b, T radians) {
     Matrix r;
     T c = std::cos(radians), s = std::sin(radians);
-    r.m[5] = c;
-    r.m[6] = s;
-    r.m[9] = -s;
-    r.m[10] = c;
+    r.at(a, a) = c;
+    r.at(b, a) = s;
+    r.at(a, b) = -s;
+    r.at(b, b) = c;
     return r;
+}
+
+template <typename T, int Rows, int Cols, int Size>
+Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::rotationX(T radians) {
+    return planeRotation(1, 2, radians);
 }
 
 template <typename T, int Rows, int Cols, int Size>
 Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::rotationY(T radians) {
-    Matrix r;
-    T c = std::cos(radians), s = std::sin(radians);
-    r.m[0] = c;
-    r.m[2] = -s;
-    r.m[8] = s;
-    r.m[10] = c;
-    return r;
+    return planeRotation(2, 0, radians);
 }
 
 template <typename T, int Rows, int Cols, int Size>
 Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::rotationZ(T radians) {
-    Matrix r;
-    T c = std::cos(radians), s = std::sin(radians);
-    r.m[0] = c;
-    r.m[1] = s;
-    r.m[4] = -s;
-    r.m[5] = c;
-    return r;
+    return planeRotation(0, 1, radians);
 }
 
 template <typename T, int Rows, int Cols, int Size>

@@ -45,6 +45,9 @@ public:
     void setTranslation(const Vector<T, 3>& t);
 
 private:
+    // Turns axis a toward axis b by the angle; the other axes stay.
+    static Matrix planeRotation(int a, int b, T radians);
+
     T m[Size];
 };
 

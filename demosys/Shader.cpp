@@ -214,6 +214,8 @@ void Shader::setUniform4fv(std::string_view name, const Vector<float, 4>& v) {
 
 void Shader::setTextureUnit(unsigned int unit, std::string_view name, Texture* t) {
     KRV_ASSERT(unit < textureUnits.size(), "demosys/Shader");
+    // A null texture (say the colour buffer of the window's null framebuffer) would crash in bind.
+    KRV_ASSERT(t != nullptr, "demosys/Shader");
     glActiveTexture(GL_TEXTURE0 + unit);
     t->bind();
     glUniform1i(GetUniformLocation(name), static_cast<GLint>(unit));

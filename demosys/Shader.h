@@ -73,7 +73,8 @@ public:
     void setUniform4fv(std::string_view name, const Vector<float, 4>& v);
 
     // Binds `t` on texture unit `unit`, points the sampler at it and records it for release().
-    // GL_TEXTURE0 is selected afterwards. `unit` must be below getTextureUnitCount().
+    // GL_TEXTURE0 is selected afterwards. `unit` must be below getTextureUnitCount() and `t` not
+    // null; either mistake stops the program.
     void setTextureUnit(unsigned int unit, std::string_view name, Texture* t);
     void setTextureUnit0(std::string_view name, Texture* t);
     void setTextureUnit1(std::string_view name, Texture* t) { setTextureUnit(1, name, t); }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "demosys/Geometry.h"
 #include "demosys/KRVDemosys.h"
 
 namespace {
@@ -141,19 +142,8 @@ void Texture::quad(float left, float top, float right, float bottom) {
 }
 
 void Texture::quadWithIdentity(float left, float top, float right, float bottom) {
-    GLint mode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    Geometry::IdentityScope identity;
     quad(left, top, right, bottom);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(static_cast<GLenum>(mode));
 }
 
 void Texture::quadBlended(unsigned int src, unsigned int dst, float left, float top, float right,

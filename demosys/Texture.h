@@ -43,8 +43,9 @@ public:
     int getHeight() const { return height; }
     void setBPP(int b) { bpp = b; }
     int getBPP() const { return bpp; }
-    // width * height * bpp / 8, in bytes.
-    int getMemorySize() const { return width * height * bpp / 8; }
+    // width * height * bpp / 8, in bytes; the product is taken in 64 bits, since it passes
+    // INT_MAX for an 8192 x 8192 texture at 32 bpp before the division.
+    int getMemorySize() const { return static_cast<int>(static_cast<long long>(width) * height * bpp / 8); }
     void setFileSize(int s) { fileSize = s; }
     int getFileSize() const { return fileSize; }
     void setInterpolation(unsigned int i) { interpolation = i; }

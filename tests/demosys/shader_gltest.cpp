@@ -263,11 +263,12 @@ TEST_F(ShaderTest, AssembledWithDefinesAndNestedIncludesDraws) {
     EXPECT_EQ((std::vector<int>{0, 0, 0}), pixel(20, 20));
 }
 
-TEST_F(ShaderTest, TextureUnitBeyondTheTableStops) {
+TEST_F(ShaderTest, TextureUnitBeyondTheTableOrANullTextureStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // llvmpipe runs threads: re-execute, not fork
     Shader s;
     Texture t("none", 0);
     EXPECT_DEATH(s.setTextureUnit(8, "tex", &t), "unit < textureUnits.size\\(\\).*demosys/Shader");
+    EXPECT_DEATH(s.setTextureUnit1("tex", nullptr), "t != nullptr.*demosys/Shader");
 }
 
 }  // namespace

@@ -182,6 +182,9 @@ TEST_F(TextureTest, RecordSizeAndDescription) {
     Texture t("pic.png", 0);  // a record only: no GL object
     t.setSize(1024, 512);
     EXPECT_EQ(2097152, t.getMemorySize());
+    t.setSize(8192, 8192);  // width * height * bpp passes INT_MAX before the division
+    EXPECT_EQ(268435456, t.getMemorySize());
+    t.setSize(1024, 512);
     t.setBPP(24);
     t.isMipmapped(true);
     EXPECT_EQ("Texture {file='pic.png',id=0',size='1024,512',bpp='24' mipmapped dimtype=GL_TEXTURE_2D }\n",
