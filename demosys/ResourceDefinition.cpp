@@ -1,17 +1,13 @@
 #include "demosys/ResourceDefinition.h"
 
-#include "demosys/DataAnimationPool.h"
-#include "demosys/DataBinaryPool.h"
 #include "demosys/DataEffectPool.h"
 #include "demosys/DataFBOPool.h"
-#include "demosys/DataObjectPool.h"
-#include "demosys/DataShaderPool.h"
-#include "demosys/DataTexturePool.h"
 #include "demosys/Effect.h"
 #include "demosys/FBO.h"
 #include "demosys/KRVAssert.h"
 #include "demosys/KRVDemosys.h"
 #include "demosys/KRVTime.h"
+#include "demosys/PoolLookup.h"
 #include "demosys/ScreenMetrics.h"
 
 namespace {
@@ -77,37 +73,25 @@ Effect* ResourceDefinition::CreateEffectInstance(std::string className, std::str
 }
 
 Shader* ResourceDefinition::GetShader(std::string name) {
-    Shader* shader = KRVDemosys::shaderDataPool->getShader(name);
-    KRV_ASSERT(shader != NULL, kFile);
-    return shader;
+    return krv::pooledShader(name, kFile, __func__);
 }
 
 Texture* ResourceDefinition::GetTexture(std::string name) {
-    Texture* tex = KRVDemosys::textureDataPool->getTexture(name);
-    KRV_ASSERT(tex!=NULL, kFile);
-    return tex;
+    return krv::pooledTexture(name, kFile, __func__);
 }
 
 FBO* ResourceDefinition::GetFBO(std::string name) {
-    FBO* fbo = KRVDemosys::fboDataPool->getFBO(name);
-    KRV_ASSERT(fbo != NULL, kFile);
-    return fbo;
+    return krv::pooledFBO(name, kFile, __func__);
 }
 
 KRVScene* ResourceDefinition::GetScene(std::string name) {
-    KRVScene* scene = KRVDemosys::sceneDataPool->getObject(name);
-    KRV_ASSERT(scene != NULL, kFile);
-    return scene;
+    return krv::pooledScene(name, kFile, __func__);
 }
 
 Binary* ResourceDefinition::GetBinary(std::string name) {
-    Binary* bin = KRVDemosys::binaryDataPool->getData(name);
-    KRV_ASSERT(bin != NULL, kFile);
-    return bin;
+    return krv::pooledBinary(name, kFile, __func__);
 }
 
 Animation* ResourceDefinition::GetAnimation(std::string name) {
-    Animation* anim = KRVDemosys::animDataPool->getAnimation(name);
-    KRV_ASSERT(anim != NULL, kFile);
-    return anim;
+    return krv::pooledAnimation(name, kFile, __func__);
 }

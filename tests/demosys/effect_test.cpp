@@ -89,7 +89,7 @@ TEST(Effect, LookupsFindPooledObjects) {
 
 TEST(EffectDeathTest, MissingNamesStopWithTheCondition) {
     LookupEffect fx;
-    EXPECT_DEATH(fx.GetShader("s"), "shader != NULL.*demosys/Effect");
+    EXPECT_DEATH(fx.GetShader("s"), "Effect: no shader 's'.*shader != NULL.*demosys/Effect.*GetShader");
     EXPECT_DEATH(fx.GetTexture("t"), "tex!=NULL.*demosys/Effect");
     EXPECT_DEATH(fx.GetFBO("f"), "fbo != NULL.*demosys/Effect");
     EXPECT_DEATH(fx.GetScene("s"), "scene != NULL.*demosys/Effect");
