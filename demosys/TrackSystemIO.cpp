@@ -239,6 +239,12 @@ bool TrackSystemIO::loadInterpolateTrack(File* file, std::string instance, Track
 }
 
 void TrackSystemIO::saveStartStopTrack(File* file, TrackStartStop* track) {
+    if (!track) {
+        // A group built without a start/stop track is stored as the inactive placeholder.
+        file->put(-1);
+        file->put(0);
+        return;
+    }
     file->put(track->getPriority());
     file->put(track->getKeyframeCount());
     for (const auto& entry : track->getKeyframes()) {
@@ -315,7 +321,8 @@ bool TrackSystemIO::saveStateData() {
         TrackGroup* g = ts->getTrackGroup(i);
         std::cout << "Saving track property for " << g->getName() << std::endl;
         putString(&f, g->getName());
-        f.put(g->getStartStopTrack()->getFlag() ? 0 : 1);
+        const TrackStartStop* t = g->getStartStopTrack();
+        f.put(!t || t->getFlag() ? 0 : 1);
     }
     if (!f.write())
         return fail("Cannot write '" + f.getFilename() + "'");

@@ -47,7 +47,8 @@ public:
     // The index entries in stored order (the key order of the tools' source form).
     bool readIndex(std::vector<std::pair<std::string, unsigned int>>& entries);
 
-    // One record at the file's read position; null / false when it runs past the end.
+    // One record at the file's read position; null / false when it runs past the end. A null
+    // start/stop track is written as the placeholder (priority -1, no keyframes).
     TrackStartStop* loadStartStopTrack(File* file, std::string instance);
     bool loadInterpolateTrack(File* file, std::string instance, TrackInterpolate* track);
     void saveStartStopTrack(File* file, TrackStartStop* track);

@@ -141,6 +141,22 @@ TEST(TrackSystemIO, PackHasTheDocumentedLayout) {
               Bytes().i(2).str("fx.track").i(0).str("fx.p.track").i(static_cast<int>(record.size())).s);
 }
 
+// A group made without a start/stop track is stored as the inactive placeholder, not a crash.
+TEST(TrackSystemIO, GroupWithoutStartStopTrackIsSavedAsPlaceholder) {
+    TempDir dir;
+    KRVDemosys::tracks = new TrackSystem();
+    KRVDemosys::tracks->addTrackGroup(new TrackGroup("bare"));
+    TrackSystemIO io(dir.path());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(io.savePack(KRVDemosys::tracks));
+    EXPECT_TRUE(io.saveStateData());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readWholeFile(dir.path() + "/track.data"), Bytes().i(-1).i(0).s);
+    EXPECT_EQ(readWholeFile(dir.path() + "/track.properties"), Bytes().i(1).str("bare").i(0).s);
+    delete KRVDemosys::tracks;
+    KRVDemosys::tracks = nullptr;
+}
+
 TEST(TrackSystemIO, PackAndLooseFilesRoundTrip) {
     for (bool pack : {true, false}) {
         TempDir dir;
