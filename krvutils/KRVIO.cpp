@@ -17,11 +17,14 @@ std::string KRVIO::SoundPath = "resources/sound/";
 std::string KRVIO::ShaderPath = "resources/shaders/";
 std::string KRVIO::VideoPath = "resources/video/";
 std::string KRVIO::TrackPath = "resources/tracks/";
+const char* const KRVIO::ArchiveName = "resources.7z";
 
 void KRVIO::init(int type) {
     ResourceType = type;
-    if (type == KRV_RESOURCES_7Z)
-        arc_load("resources.7z");
+    // Loading goes on without the archive; this line says why every file is missing later.
+    if (type == KRV_RESOURCES_7Z && !arc_load(ArchiveName))
+        std::cout << "Cannot open the resource archive " << ArchiveName
+                  << " (missing or damaged): no resource file will be found" << std::endl;
     debug = false;
 }
 

@@ -2,7 +2,8 @@
 // Every resource file the demo reads comes through here, from loose files under the working
 // directory or from the archive "resources.7z" that holds the same relative paths.
 // Everything returned is owned by the caller; a missing file gives a File whose exists() is
-// false, or null. KRVIO itself prints nothing but the debug lines: the loaders report.
+// false, or null. KRVIO itself prints nothing but the debug lines and the line for an archive that
+// cannot be opened: the loaders report.
 #include <string>
 
 class File;
@@ -25,9 +26,10 @@ public:
     static std::string ShaderPath;
     static std::string VideoPath;
     static std::string TrackPath;
+    static const char* const ArchiveName;  // "resources.7z", in the working directory
 
-    // Chooses where files come from; in archive mode opens it. A missing archive is not an error
-    // here: it shows up as missing files.
+    // Chooses where files come from; in archive mode opens it. A missing or damaged archive is
+    // not an error here: one line says it could not be opened, and it shows up as missing files.
     static void init(int type);
     static void destroy();  // closes the archive once everything is in memory
 

@@ -11,7 +11,7 @@
 #include "../sound/ToneMp3.h"
 #include "demosys/FMODTimer.h"
 #include "krvutils/KRVIO.h"
-#include "support/TempDir.h"
+#include "support/ResourceDirTest.h"
 
 namespace {
 const std::string kMusic = "resources/sound/tone.mp3";
@@ -19,13 +19,10 @@ const std::string kMusic = "resources/sound/tone.mp3";
 // Runs in a fresh working directory holding a two-second tone (1 kHz, left at half and right at
 // a quarter of full scale) as a loose file and packed in resources.7z; sound goes to SDL's disk
 // driver at about real-time pace.
-class FMODTimerTest : public ::testing::Test {
+class FMODTimerTest : public ResourceDirTest {
 protected:
     void SetUp() override {
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        std::free(cwd);
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(ResourceDirTest::SetUp());
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (dir.path() + "/out.raw").c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "23", 1);
@@ -37,16 +34,11 @@ protected:
         ASSERT_EQ(std::system(("7z a -ms=off resources.7z " + kMusic + " >/dev/null").c_str()), 0);
     }
     void TearDown() override {
-        KRVIO::destroy();
-        KRVIO::init(KRVIO::KRV_RESOURCES_FLAT);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("SDL_DISKAUDIODELAY");
-        EXPECT_EQ(chdir(previous.c_str()), 0);
+        ResourceDirTest::TearDown();
     }
-
-    TempDir dir;
-    std::string previous;
 };
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -10,19 +9,16 @@
 #include "krvutils/KRVArchive.h"
 #include "krvutils/KRVIO.h"
 #include "packman/SevenZipPacker.h"
-#include "support/TempDir.h"
+#include "support/ResourceDirTest.h"
 
 namespace {
 
-// Runs in a fresh working directory holding a resource tree and, packed from it, resources.7z;
-// the loose tree then gets different contents so that each test sees which source was read.
-class KRVIOTest : public ::testing::Test {
+// A resource tree and, packed from it, resources.7z; the loose tree then gets different contents
+// so that each test sees which source was read.
+class KRVIOTest : public ResourceDirTest {
 protected:
     void SetUp() override {
-        char* cwd = getcwd(nullptr, 0);
-        previous = cwd;
-        std::free(cwd);
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(ResourceDirTest::SetUp());
         dir.write(KRVIO::MiscPath + "data.bin", std::string("\x00\xFF", 2));
         dir.write(KRVIO::ShaderPath + "a.vert", "packed\r\nshader");
         std::string png = dir.path() + "/" + KRVIO::TexturePath + "red.png";
@@ -31,18 +27,12 @@ protected:
         ASSERT_FALSE(pack7z(dir, "resources", "resources.7z", "-ms=off -mx=9").empty());
         dir.write(KRVIO::ShaderPath + "a.vert", "loose");
     }
-    void TearDown() override {
-        KRVIO::destroy();
-        KRVIO::init(KRVIO::KRV_RESOURCES_FLAT);
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-    }
-
-    TempDir dir;
-    std::string previous;
 };
 
 TEST_F(KRVIOTest, ArchiveModeReadsPackedFiles) {
+    testing::internal::CaptureStdout();
     KRVIO::init(KRVIO::KRV_RESOURCES_7Z);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(KRVIO::ResourceType, KRVIO::KRV_RESOURCES_7Z);
     EXPECT_FALSE(KRVIO::debug);
 
@@ -100,12 +90,20 @@ TEST_F(KRVIOTest, FlatModeReadsLooseFiles) {
     EXPECT_EQ(KRVIO::loadBinary(KRVIO::MiscPath + "none.bin"), nullptr);
 }
 
-TEST_F(KRVIOTest, MissingArchiveMeansMissingFiles) {
+TEST_F(KRVIOTest, MissingOrDamagedArchiveIsNamedOnceThenFilesAreMissing) {
+    const std::string line =
+        "Cannot open the resource archive resources.7z (missing or damaged): no resource file will be found\n";
     ASSERT_EQ(std::remove("resources.7z"), 0);
-    KRVIO::init(KRVIO::KRV_RESOURCES_7Z);
-    std::unique_ptr<File> file(KRVIO::loadFile(KRVIO::ShaderPath + "a.vert"));
-    EXPECT_FALSE(file->exists()) << "no fallback to loose files";
-    EXPECT_EQ(KRVIO::loadBinary(KRVIO::MiscPath + "data.bin"), nullptr);
+    for (bool damaged : {false, true}) {
+        if (damaged)
+            dir.write("resources.7z", "7z but not really");
+        testing::internal::CaptureStdout();
+        KRVIO::init(KRVIO::KRV_RESOURCES_7Z);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << "damaged " << damaged;
+        std::unique_ptr<File> file(KRVIO::loadFile(KRVIO::ShaderPath + "a.vert"));
+        EXPECT_FALSE(file->exists()) << "no fallback to loose files";
+        EXPECT_EQ(KRVIO::loadBinary(KRVIO::MiscPath + "data.bin"), nullptr);
+    }
 }
 
 TEST_F(KRVIOTest, DebugLinesNameTheFile) {
