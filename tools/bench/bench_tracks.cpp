@@ -3,28 +3,11 @@
 // frame and the heap allocations made while frames run (global operator new is counted here).
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "demosys/Effect.h"
 #include "demosys/KRVDemosys.h"
 #include "demosys/TrackSystem.h"
-
-namespace {
-unsigned long long allocations = 0;
-}
-
-// GCC pairs the replaced operators with malloc/free and warns about that pairing, wrongly here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -85,13 +68,13 @@ int main() {
     ts->processSystem(0, 0, 0);  // first frame sizes the per-frame list
     const unsigned int frameMs = 7;  // not a divisor of a row: times fall between keys
     unsigned long frames = 0;
-    const unsigned long long allocBefore = allocations;
+    const AllocationCounter allocations;
     const auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < 4; ++pass)
         for (unsigned int time = 0; time < kDemoMs; time += frameMs, ++frames)
             ts->processSystem(time, time * 20 / 1000, frameMs);
     const auto stop = std::chrono::steady_clock::now();
-    const unsigned long long frameAllocations = allocations - allocBefore;
+    const unsigned long long frameAllocations = allocations.count();
 
     float sink = 0.0f;
     for (const ReadingEffect& e : effects)

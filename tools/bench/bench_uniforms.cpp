@@ -9,15 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "demosys/Shader.h"
 #include "demosys/Texture.h"
 #include "demosys/Vector.h"
+#include "AllocationCounter.h"
 
 namespace {
-long allocations = 0;
 long locationQueries = 0;
 PFNGLGETUNIFORMLOCATIONPROC realGetUniformLocation = nullptr;
 
@@ -26,15 +25,6 @@ GLint GLAPIENTRY countingGetUniformLocation(GLuint program, const GLchar* name) 
     return realGetUniformLocation(program, name);
 }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -120,11 +110,11 @@ int main() {
         {"setTextureUnit0 (with texture bind)", [&] { shader.setTextureUnit0("diffuseMap", &texture); }},
     };
     double timings[sizeof(rows) / sizeof(rows[0])];
-    const long allocationsBefore = allocations;
+    const AllocationCounter allocations;
     const long queriesBefore = locationQueries;
     for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
         timings[i] = nsPerCall(rows[i].body);
-    const long allocationsDuring = allocations - allocationsBefore;
+    const unsigned long long allocationsDuring = allocations.count();
     const long queriesDuring = locationQueries - queriesBefore;
     const double raw = nsPerCall([&] { glUniform1f(glGetUniformLocation(program, "brightness"), 0.5f); });
     shader.release();
@@ -133,7 +123,7 @@ int main() {
     for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
         std::printf("  %-40s %8.1f ns/call\n", rows[i].name, timings[i]);
     std::printf("  %-40s %8.1f ns/call\n", "reference: glGetUniformLocation+glUniform1f", raw);
-    std::printf("heap allocations during the setter loops: %ld\n", allocationsDuring);
+    std::printf("heap allocations during the setter loops: %llu\n", allocationsDuring);
     std::printf("GL location queries during the setter loops: %ld\n", queriesDuring);
     SDL_Quit();
     return allocationsDuring == 0 && queriesDuring == 0 ? 0 : 2;
