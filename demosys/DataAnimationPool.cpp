@@ -2,19 +2,10 @@
 
 #include <iostream>
 
-// Animations arrive with the path-animation reader; until its header exists none can be added.
-#if __has_include("demosys/Animation.h")
-#include "demosys/Animation.h"
-#define KRV_HAVE_ANIMATIONS 1
-#endif
-
 DataAnimationPool::DataAnimationPool() : DataKeyedPool(true) {}
 
 DataAnimationPool::~DataAnimationPool() {
     std::cout << "[Dispose animationPool]" << std::endl;
-#ifdef KRV_HAVE_ANIMATIONS
-    deleteAll();
-#endif
 }
 
 void DataAnimationPool::addAnimation(std::string key, Animation* animation) {
@@ -30,10 +21,5 @@ bool DataAnimationPool::exist(std::string key) {
 }
 
 std::string DataAnimationPool::toString() {
-    std::string text = "AnimationPool {\n";
-#ifdef KRV_HAVE_ANIMATIONS
-    for (auto& entry : entries)
-        text += "    " + entry.first + " = " + entry.second->toString();
-#endif
-    return text + "}\n";
+    return "AnimationPool {\n}\n";
 }

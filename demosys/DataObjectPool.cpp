@@ -2,19 +2,10 @@
 
 #include <iostream>
 
-// Scenes arrive with the scene graph; until its header exists no scene can have been added.
-#if __has_include("demosys/KRVScene.h")
-#include "demosys/KRVScene.h"
-#define KRV_HAVE_SCENES 1
-#endif
-
 DataObjectPool::DataObjectPool() : DataKeyedPool(true) {}
 
 DataObjectPool::~DataObjectPool() {
     std::cout << "[Dispose objectPool]" << std::endl;
-#ifdef KRV_HAVE_SCENES
-    deleteAll();
-#endif
 }
 
 void DataObjectPool::addObject(std::string key, KRVScene* scene) {

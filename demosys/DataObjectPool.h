@@ -6,7 +6,9 @@
 
 class KRVScene;
 
-// The loaded scenes, by key. Owns every scene; size() counts add calls.
+// The loaded scenes, by key; size() counts add calls. The pool owns its scenes, but deleting one
+// needs the complete KRVScene, which comes with the scene graph: until that class exists no scene
+// can be made, so the destructor has nothing to delete. With it, the destructor calls deleteAll().
 class DataObjectPool : public DataKeyedPool<KRVScene> {
 public:
     DataObjectPool();
