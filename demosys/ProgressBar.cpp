@@ -13,13 +13,64 @@ void ProgressBar::tick() {
         return;
     ++ticks;
     progress = static_cast<float>(ticks) / static_cast<float>(totalTicks);
+    const bool soon = redrawn && std::chrono::steady_clock::now() - lastRedraw < minRedrawInterval;
+    if (soon && ticks != totalTicks)
+        behind = true;
+    else
+        redraw();
+}
+
+void ProgressBar::flush() {
+    if (behind)
+        redraw();
+}
+
+void ProgressBar::redraw() {
     draw();
+    lastRedraw = std::chrono::steady_clock::now();
+    redrawn = true;
+    behind = false;
 }
 
 std::string ProgressBar::getResource(int index) const {
     if (index < 0 || index >= getResourceCount())
         return std::string();
     return resourceFiles[index];
+}
+
+void ProgressBar::beginScreen() {
+    // Loading steps run between draws with whatever state they left (an effect's init may enable
+    // depth test, culling or texturing): keep the screen independent of it and hand it back unchanged.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TRANSFORM_BIT |
+                 GL_TEXTURE_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);  // the depth buffer is not cleared between draws
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void ProgressBar::endScreen() {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    SDL_GL_SwapBuffers();
 }
 
 namespace {
@@ -34,42 +85,14 @@ void quad(float left, float bottom, float right, float top) {
 }  // namespace
 
 void ProgressBar::draw() {
-    // Loading steps run between draws with whatever state they left (an effect's init may enable
-    // depth test, culling or texturing): keep the bar independent of it and hand it back unchanged.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-
+    beginScreen();
     const float left = -width / 2.0f;
     const float bottom = centreY - height / 2.0f;
     const float top = centreY + height / 2.0f;
-    glColor3f(1.0f, 1.0f, 1.0f);
     quad(left, bottom, width / 2.0f, top);
     glColor3f(0.0f, 0.0f, 0.0f);
     quad(left + 0.01f, bottom + 0.012f, width / 2.0f - 0.01f, top - 0.012f);
     glColor3f(1.0f, 1.0f, 1.0f);
     quad(left + 0.015f, bottom + 0.019f, left + 0.015f + (width - 0.03f) * progress, top - 0.019f);
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glDisable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    SDL_GL_SwapBuffers();
+    endScreen();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,16 @@ public:
     virtual void loadData() {}
 
     void setTicks(int total) { totalTicks = total; }
-    // Advances one tick and redraws; ignored once the total is reached.
+    // Advances one tick and redraws; ignored once the total is reached. Each redraw swaps buffers
+    // (with vertical sync a swap waits for the display), so a tick that comes sooner than the
+    // minimum interval after the previous redraw is left for a later one; the first tick and the
+    // one that reaches the total always redraw.
     void tick();
+    // Redraws when the last tick was not shown. The loader calls it before a step that makes no
+    // ticks, so the bar never stands behind while that step runs.
+    void flush();
+    // 15 ms by default (about one display refresh); 0 redraws on every tick.
+    void setMinRedrawInterval(int milliseconds) { minRedrawInterval = std::chrono::milliseconds(milliseconds); }
 
     int getTicks() const { return ticks; }
     int getTotalTicks() const { return totalTicks; }
@@ -35,6 +44,13 @@ public:
     std::string getResource(int index) const;
 
 protected:
+    // The state both loading screens start from and hand back: saves the caller's GL state, loads
+    // identity matrices, clears to black, turns off depth test, culling, texturing, blending and
+    // lighting, and draws opaque white through colour material.
+    static void beginScreen();
+    // Restores what beginScreen saved and swaps buffers.
+    static void endScreen();
+
     float height = 0.125f;
     float width = 1.8f;
     float centreY = -0.9f;
@@ -42,4 +58,12 @@ protected:
     int totalTicks = 1;
     int ticks = 0;
     std::vector<std::string> resourceFiles;
+
+private:
+    void redraw();
+
+    std::chrono::steady_clock::duration minRedrawInterval = std::chrono::milliseconds(15);
+    std::chrono::steady_clock::time_point lastRedraw;
+    bool redrawn = false;  // whether tick() or flush() has drawn yet
+    bool behind = false;   // a tick has not been drawn
 };

@@ -68,6 +68,11 @@ void ResourceLoader::tickBar() {
         KRVDemosys::pBar->tick();
 }
 
+void ResourceLoader::flushBar() {
+    if (KRVDemosys::pBar)
+        KRVDemosys::pBar->flush();
+}
+
 bool ResourceLoader::createDataPools() {
     std::cout << "[Creating DataPools]" << std::endl;
     KRVDemosys::sceneDataPool = new DataObjectPool();
@@ -113,10 +118,14 @@ bool ResourceLoader::loadDataFiles() {
 
     if (!loadShaders() || !loadTextures())
         return false;
+    flushBar();
     if (!KRVDemosys::shaderCache)
-        KRVDemosys::shaderCache = new ShaderCache();
+        KRVDemosys::shaderCache = ownShaderCache = new ShaderCache();
     KRVDemosys::shaderCache->init();
-    return loadBinaries();
+    if (!loadBinaries())
+        return false;
+    flushBar();
+    return true;
 }
 
 bool ResourceLoader::loadShaders() {
@@ -245,6 +254,12 @@ bool ResourceLoader::initDemo() {
 
 bool ResourceLoader::dispose() {
     deleteAndClear(KRVDemosys::pBar);
+    // Before the pools: its shader instances point into them.
+    if (ownShaderCache) {
+        if (KRVDemosys::shaderCache == ownShaderCache)
+            KRVDemosys::shaderCache = nullptr;
+        deleteAndClear(ownShaderCache);
+    }
     std::cout << "[Deleting Pools]" << std::endl;
     deleteAndClear(KRVDemosys::sceneDataPool);
     deleteAndClear(KRVDemosys::textureDataPool);

@@ -7,6 +7,7 @@
 
 class ScreenMetrics;
 class Shader;
+class ShaderCache;
 
 // Turns the production's ResourceDefinition into loaded objects in the data pools, in a fixed
 // order with one log line per step, while driving the progress bar. It also opens the screen,
@@ -42,8 +43,9 @@ public:
     bool loadSound();
     // Positions the clock at the demo's start time; starts it when there is music.
     bool initDemo();
-    // Deletes the progress bar, the pools, the extension record, the track system and the timer,
-    // then any GL texture still alive. Safe after a failure at any step.
+    // Deletes the progress bar, the plain shader cache if the loader made it (a production's own
+    // cache lives as long as the program), the pools, the extension record, the track system and
+    // the timer, then any GL texture still alive. Safe after a failure at any step, and twice.
     bool dispose();
 
     bool isValid() const { return valid; }
@@ -79,8 +81,12 @@ private:
     // programs share it; null when it cannot be read. Emptied when each of those ends.
     const std::vector<std::string>* sourceLines(const std::string& path);
     void tickBar();
+    // Shows a tick the bar held back, before a stretch of loading that makes no ticks.
+    void flushBar();
 
     std::map<std::string, std::vector<std::string>> sources;
+    // The plain cache created when the production supplied none; deleted by dispose().
+    ShaderCache* ownShaderCache = nullptr;
     std::string errorMessage = "ResourceLoader : unknown";
     bool valid = true;
     bool debug = false;

@@ -1,7 +1,6 @@
 #include "production/BrimlockProgressBar.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <iostream>
 
@@ -49,25 +48,7 @@ void BrimlockProgressBar::draw() {
         ProgressBar::draw();
         return;
     }
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT |
-                 GL_TRANSFORM_BIT | GL_TEXTURE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);  // the depth buffer is not cleared between draws
-    glDisable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-
+    beginScreen();
     background->bind();
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f); glVertex2f(-1.0f, -1.0f);
@@ -94,11 +75,5 @@ void BrimlockProgressBar::draw() {
     reveal->release();
 
     glDisable(GL_BLEND);
-    glDisable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    SDL_GL_SwapBuffers();
+    endScreen();
 }

@@ -42,7 +42,9 @@ struct BarLog {
 };
 class CountingBar : public ProgressBar {
 public:
-    explicit CountingBar(BarLog* log) : log(log) {}
+    explicit CountingBar(BarLog* log, int minRedrawInterval = 0) : log(log) {
+        setMinRedrawInterval(minRedrawInterval);
+    }
     void loadData() override {
         ++log->loads;
         resourceFiles.push_back("resources/graphics/bar.png");
@@ -239,6 +241,36 @@ TEST_F(LoaderTest, LoadsTheDefinitionInOrderBehindTheProgressBar) {
     EXPECT_TRUE(KRVDemosys::timer->isPaused());
     EXPECT_EQ(cursor, SDL_ShowCursor(SDL_QUERY));
     EXPECT_EQ(5, bar.ticks);
+}
+
+TEST_F(LoaderTest, HeldBackTicksShowBeforeTheNextStepAndThePlainCacheGoesWithDispose) {
+    writeTree();
+    defineTree();
+    BarLog bar;
+    KRVDemosys::pBar = new CountingBar(&bar, 60 * 60 * 1000);  // every tick after the first held back
+    testing::internal::CaptureStdout();
+    const bool loaded = loader.createDataPools() && loader.loadDataFiles();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded) << loader.getErrorMessage();
+    EXPECT_EQ(3, bar.ticks) << "the last texture is on screen while the rest of the load runs";
+    EXPECT_EQ(3, bar.draws) << "the first draw, the first tick, one catch-up";
+
+    ASSERT_NE(nullptr, KRVDemosys::shaderCache);
+    testing::internal::CaptureStdout();
+    loader.dispose();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, KRVDemosys::shaderCache);
+}
+
+TEST_F(LoaderTest, KeepsTheProductionsShaderCache) {
+    writeTree();
+    ShaderCache* production = new ShaderCache();  // deleted by TearDown
+    KRVDemosys::shaderCache = production;
+    ASSERT_TRUE(load()) << loader.getErrorMessage();
+    testing::internal::CaptureStdout();
+    loader.dispose();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(production, KRVDemosys::shaderCache);
 }
 
 TEST_F(LoaderTest, WritesThePackingScriptForEverythingLoaded) {

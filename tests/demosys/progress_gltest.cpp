@@ -99,6 +99,7 @@ protected:
 
 TEST_F(BrimlockBarTest, RevealGrowsFromTheLeftInThirteenSteps) {
     BrimlockProgressBar bar;
+    bar.setMinRedrawInterval(0);
     bar.loadData();
     ASSERT_EQ(2, bar.getResourceCount());
     EXPECT_EQ("resources/graphics/Loader1.png", bar.getResource(0));
