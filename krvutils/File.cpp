@@ -18,12 +18,19 @@ void File::open(const char* path, int mode) {
     present = stream != nullptr;
     if (!present || writing)
         return;
+    // A folder opens for reading on Linux, but it is no file: in any read mode it does not exist.
+    struct stat info;
+    if (::fstat(fileno(stream.get()), &info) != 0 || S_ISDIR(info.st_mode)) {
+        stream.reset();
+        present = false;
+        return;
+    }
     if (mode == 0) {
         unsigned char buffer[65536];
         std::size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
             data.insert(data.end(), buffer, buffer + got);
-        // A directory opens for reading on some systems but yields a read error.
+        // Part of a file would pass for all of it.
         if (std::ferror(stream.get())) {
             data.clear();
             present = false;

@@ -146,8 +146,10 @@ TEST(FileDisk, MissingAndUnusablePaths) {
     EXPECT_FALSE(missing.exists());
     EXPECT_EQ(missing.getFileSize(), 0u);
 
-    File folder(dir.path(), 0);  // a folder is not a readable file
-    EXPECT_FALSE(folder.exists());
+    for (int mode : {0, 7}) {
+        File folder(dir.path(), mode);  // a folder is not a readable file
+        EXPECT_FALSE(folder.exists()) << "mode " << mode;
+    }
 
     File unwritable(dir.path() + "/no/such/folder/out.bin", 2);
     EXPECT_FALSE(unwritable.exists());
