@@ -3,13 +3,15 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "demosys/Geometry.h"
+
 ProgressBar::ProgressBar() = default;
 
 ProgressBar::ProgressBar(float height, float width, float centreY, int totalTicks)
     : height(height), width(width), centreY(centreY), totalTicks(totalTicks) {}
 
 void ProgressBar::tick() {
-    if (ticks == totalTicks)
+    if (ticks >= totalTicks)
         return;
     ++ticks;
     progress = static_cast<float>(ticks) / static_cast<float>(totalTicks);
@@ -43,12 +45,7 @@ void ProgressBar::beginScreen() {
     // depth test, culling or texturing): keep the screen independent of it and hand it back unchanged.
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TRANSFORM_BIT |
                  GL_TEXTURE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    Geometry::PushAllMatices();
     glDisable(GL_DEPTH_TEST);  // the depth buffer is not cleared between draws
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
@@ -65,11 +62,8 @@ void ProgressBar::beginScreen() {
 void ProgressBar::endScreen() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_COLOR_MATERIAL);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    Geometry::PopAllMatrices();
+    glPopAttrib();  // also the caller's matrix mode
     SDL_GL_SwapBuffers();
 }
 

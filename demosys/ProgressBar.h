@@ -23,7 +23,7 @@ public:
     virtual void loadData() {}
 
     void setTicks(int total) { totalTicks = total; }
-    // Advances one tick and redraws; ignored once the total is reached. Each redraw swaps buffers
+    // Advances one tick and redraws; ignored once the total is reached (or lowered below the ticks). Each redraw swaps buffers
     // (with vertical sync a swap waits for the display), so a tick that comes sooner than the
     // minimum interval after the previous redraw is left for a later one; the first tick and the
     // one that reaches the total always redraw.

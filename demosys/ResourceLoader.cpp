@@ -97,7 +97,7 @@ bool ResourceLoader::initScreen(ScreenMetrics* metrics, const char* title) {
     KRVDemosys::screenMetrics->setView();
     std::cout << "[Supported OpenGL Extensions]" << std::endl;
     KRVDemosys::glExtensions = new GLExtensions();
-    std::cout << KRVDemosys::glExtensions->toString() << std::endl;
+    std::cout << KRVDemosys::glExtensions->toString() << std::flush;  // ends with its own line feed
     return true;
 }
 

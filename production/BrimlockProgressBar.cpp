@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "demosys/Geometry.h"
 #include "demosys/Texture.h"
 #include "krvutils/KRVIO.h"
 
@@ -50,12 +51,7 @@ void BrimlockProgressBar::draw() {
     }
     beginScreen();
     background->bind();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f); glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(1.0f, 0.0f); glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(1.0f, 1.0f); glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, 1.0f); glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    Geometry::drawUnitQuad();
     background->release();
 
     glEnable(GL_BLEND);

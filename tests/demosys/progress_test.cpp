@@ -32,6 +32,11 @@ TEST(ProgressBar, TicksUpToTheTotalAndIgnoresTheRest) {
     bar.tick();
     EXPECT_EQ(5, bar.getTicks());
     EXPECT_FLOAT_EQ(5.0f / 6.0f, bar.getProgress());
+
+    bar.setTicks(3);  // a total lowered below the ticks: further ticks are ignored too
+    bar.tick();
+    EXPECT_EQ(5, bar.getTicks());
+    EXPECT_EQ(5, bar.draws);
 }
 
 TEST(ProgressBar, QuickTicksWaitForTheNextRedrawOrAFlush) {
