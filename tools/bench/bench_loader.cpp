@@ -22,7 +22,6 @@
 
 #include "demosys/KRVDemosys.h"
 #include "demosys/ProgressBar.h"
-#include "demosys/ProgressBar.h"
 #include "demosys/ResourceDefinition.h"
 #include "demosys/ResourceLoader.h"
 #include "demosys/ScreenMetrics.h"
@@ -506,6 +505,8 @@ Raw measureRaw() {
 
 struct Steps {
     double shaders = 0, textures = 0, texturesPlain = 0, texturesMipmapped = 0, total = 0;
+    int redraws = 0;      // of the progress bar, the loader's first draw included
+    double drawing = 0;   // time spent in them, swaps included
 };
 
 Raw fastest(const Raw& a, const Raw& b) {
@@ -517,18 +518,31 @@ Raw fastest(const Raw& a, const Raw& b) {
 Steps fastest(const Steps& a, const Steps& b) {
     return {std::min(a.shaders, b.shaders), std::min(a.textures, b.textures),
             std::min(a.texturesPlain, b.texturesPlain), std::min(a.texturesMipmapped, b.texturesMipmapped),
-            std::min(a.total, b.total)};
+            std::min(a.total, b.total), std::max(a.redraws, b.redraws), std::min(a.drawing, b.drawing)};
 }
 
 // One complete loadDataFiles into fresh pools, timed step by step from its log lines; disposes
 // everything afterwards. Without drawBar the progress bar draws nothing, to show what drawing it
 // costs.
 bool measureLoader(Steps& steps, bool drawBar) {
+    // The loader's own plain bar (same geometry), counting and timing its redraws.
+    struct TimedBar : ProgressBar {
+        explicit TimedBar(Steps& steps) : ProgressBar(0.09f, 1.2f, 0.0f, 1), steps(steps) {}
+        void draw() override {
+            const Clock::time_point start = Clock::now();
+            ProgressBar::draw();
+            steps.drawing += msSince(start);
+            ++steps.redraws;
+        }
+        Steps& steps;
+    };
     struct SilentBar : ProgressBar {
         void draw() override {}
     };
-    if (!drawBar)
-        KRVDemosys::pBar = new SilentBar;  // the loader takes it over and deletes it
+    steps.redraws = 0;
+    steps.drawing = 0;
+    // The loader takes the bar over and deletes it.
+    KRVDemosys::pBar = drawBar ? static_cast<ProgressBar*>(new TimedBar(steps)) : new SilentBar;
     ResourceLoader loader;
     LineClock clock;
     std::streambuf* previous = std::cout.rdbuf(&clock);
@@ -654,6 +668,7 @@ int main() {
     std::printf("    with mipmaps                   %9.1f\n", steps.texturesMipmapped);
     std::printf("  total loadDataFiles              %9.1f\n", steps.total);
     std::printf("  total with a bar that draws nothing %6.1f   (textures %.1f)\n", silent.total, silent.textures);
+    std::printf("  progress bar: up to %d redraws for 32 ticks, fastest %.1f ms in them\n", steps.redraws, steps.drawing);
     std::printf("raw costs measured alone (ms)\n");
     std::printf("  archive extraction               %9.1f\n", raw.extract);
     std::printf("  image decoding                   %9.1f\n", raw.decode);
