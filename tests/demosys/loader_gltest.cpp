@@ -108,15 +108,19 @@ protected:
         RecordingEffect::initOrder().clear();
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
-        loader.dispose();
-        testing::internal::GetCapturedStdout();
+        disposeQuietly();
         delete KRVDemosys::shaderCache;
         KRVDemosys::shaderCache = nullptr;
         KRVDemosys::resources = nullptr;
         KRVIO::destroy();
         std::filesystem::current_path(previous);
         loaderfixture::resetRegistry();
+    }
+
+    void disposeQuietly() {
+        testing::internal::CaptureStdout();
+        loader.dispose();
+        testing::internal::GetCapturedStdout();
     }
 
     void writeTree() {
@@ -256,9 +260,7 @@ TEST_F(LoaderTest, HeldBackTicksShowBeforeTheNextStepAndThePlainCacheGoesWithDis
     EXPECT_EQ(3, bar.draws) << "the first draw, the first tick, one catch-up";
 
     ASSERT_NE(nullptr, KRVDemosys::shaderCache);
-    testing::internal::CaptureStdout();
-    loader.dispose();
-    testing::internal::GetCapturedStdout();
+    disposeQuietly();
     EXPECT_EQ(nullptr, KRVDemosys::shaderCache);
 }
 
@@ -267,9 +269,7 @@ TEST_F(LoaderTest, KeepsTheProductionsShaderCache) {
     ShaderCache* production = new ShaderCache();  // deleted by TearDown
     KRVDemosys::shaderCache = production;
     ASSERT_TRUE(load()) << loader.getErrorMessage();
-    testing::internal::CaptureStdout();
-    loader.dispose();
-    testing::internal::GetCapturedStdout();
+    disposeQuietly();
     EXPECT_EQ(production, KRVDemosys::shaderCache);
 }
 
