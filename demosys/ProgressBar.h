@@ -23,16 +23,18 @@ public:
     virtual void loadData() {}
 
     void setTicks(int total) { totalTicks = total; }
-    // Advances one tick and redraws; ignored once the total is reached (or lowered below the ticks). Each redraw swaps buffers
-    // (with vertical sync a swap waits for the display), so a tick that comes sooner than the
-    // minimum interval after the previous redraw is left for a later one; the first tick and the
-    // one that reaches the total always redraw.
+    // Advances one tick and redraws; ignored once the ticks reach the total (also a lowered one).
+    // Each redraw swaps buffers (with vertical sync a swap waits for the display), so a tick that
+    // comes sooner than the minimum interval after the previous redraw is left for a later one; the
+    // first tick and the one that reaches the total always redraw.
     void tick();
-    // Redraws when the last tick was not shown. The loader calls it before a step that makes no
-    // ticks, so the bar never stands behind while that step runs.
+    // Redraws when the last tick was not shown. The loader calls it before a stretch of loading
+    // that makes no ticks, so the bar does not stand behind while that runs.
     void flush();
     // 15 ms by default (about one display refresh); 0 redraws on every tick.
-    void setMinRedrawInterval(int milliseconds) { minRedrawInterval = std::chrono::milliseconds(milliseconds); }
+    void setMinRedrawInterval(int milliseconds) {
+        minRedrawInterval = std::chrono::milliseconds(milliseconds);
+    }
 
     int getTicks() const { return ticks; }
     int getTotalTicks() const { return totalTicks; }
