@@ -8,14 +8,26 @@
 // position of the written samples is found by matching them against the decoded track (noise,
 // so every stretch is unique). The driver's file grows two buffers at a time (stdio buffering),
 // so between two landings the position played is interpolated.
+//
+// Every frame over 16 ms is attributed: the demo clock only reads the tick counter, so a large
+// difference comes from one of the three threads that take part in the measurement: the frame's
+// own time stamp came late (main loop preempted between the clock read and the stamp); a landing
+// was seen late (the watcher overslept its poll); or the driver's thread stalled between mixing a
+// buffer and writing it (a landing came later after the one before than the sound it added
+// lasts): the samples were on the clock when mixed and reached the file late, an output
+// underrun. The delays found must together account for the excess over 16 ms (the frame goes to
+// the largest); what is left is a fault of the clock or the mixer.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +41,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const int kRate = 44100;
 
-struct Write { Clock::time_point at; long long bytes; };
-struct Frame { Clock::time_point at; unsigned int demo, library; };
+// A landing happened between the watcher's previous poll (`since`) and `at`.
+struct Write { Clock::time_point since, at; long long bytes; };
+// The clock was read between `before` and `at`.
+struct Frame { Clock::time_point before, at; unsigned int demo, library; };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -100,12 +114,15 @@ int main(int argc, char** argv) {
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         long long last = -1;
+        Clock::time_point polled = Clock::now();
         while (!done) {
             struct stat st;
+            const Clock::time_point now = Clock::now();
             if (stat(raw.c_str(), &st) == 0 && st.st_size != last) {
                 last = st.st_size;
-                writes.push_back({Clock::now(), last});
+                writes.push_back({polled, now, last});
             }
+            polled = now;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -116,8 +133,10 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
         timer.updateSystem();
+        const Clock::time_point before = Clock::now();
         const unsigned int demo = timer.getTime();
-        frames.push_back({Clock::now(), demo, timer.getFMODTime()});
+        const Clock::time_point at = Clock::now();
+        frames.push_back({before, at, demo, timer.getFMODTime()});
         timer.updateFrameTime(demo);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
@@ -128,22 +147,38 @@ int main(int argc, char** argv) {
     // Music position of each write: match its newest 1024 frames against the track.
     const std::string out = readAll(raw);
     const int16_t* samples = reinterpret_cast<const int16_t*>(out.data());
-    struct Played { Clock::time_point at; long long frame; };
+    // `end`: frames in the file after the landing; `frame`: music position of the newest buffer.
+    struct Played { Clock::time_point since, at; long long end, frame; };
     std::vector<Played> played;
     long long previous = -1, outFrames = static_cast<long long>(out.size() / 4);
-    for (const Write& w : writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const Write& w = writes[i];
+        // One flush can show up as two growths a moment apart; the first then ends at a buffer
+        // made one buffer earlier, so only the newest data of a flush counts.
+        if (i + 1 < writes.size() && ms(writes[i + 1].at - w.at) < 2.0)
+            continue;
         const long long end = std::min(w.bytes / 4, outFrames);
         const long long first = std::max(0LL, end - 1024);
         if (end - first < 64 || std::all_of(samples + 2 * first, samples + 2 * end, [](int16_t s) { return s == 0; }))
             continue;
         const long long m = previous < 0 ? locate(music, samples + 2 * first, 0, 3 * kRate)
                                          : locate(music, samples + 2 * first, previous - kRate / 2, previous + kRate / 2);
-        played.push_back({w.at, m});
+        played.push_back({w.since, w.at, end, m});
         previous = m + (end - first);
     }
 
     double worst = 0, worstLibrary = 0, sum = 0;
     int counted = 0, over = 0;
+    // Causes of frames over 16 ms; the last is the clock's own.
+    const char* causes[] = {"frame stamp late (main thread preempted)", "landing seen late (watcher preempted)",
+                            "driver thread stalled (output underrun)", "clock or mixer"};
+    int causeCount[4] = {0, 0, 0, 0};
+    double causeWorst[4] = {0, 0, 0, 0};
+    // How much longer a landing took after the one before than the sound it added lasts: the
+    // driver's thread stalled before writing it. Frames up to the next landing are interpolated from it.
+    const auto lateBy = [&](std::vector<Played>::const_iterator p) {
+        return p == played.begin() ? 0.0 : ms(p->at - (p - 1)->at) - (p->end - (p - 1)->end) * 1000.0 / kRate;
+    };
     std::vector<double> diffs;
     for (const Frame& f : frames) {
         auto it = std::upper_bound(played.begin(), played.end(), f.at,
@@ -159,8 +194,18 @@ int main(int argc, char** argv) {
         worst = std::max(worst, std::fabs(d));
         worstLibrary = std::max(worstLibrary, std::fabs(f.library - position));
         sum += std::fabs(d);
-        over += std::fabs(d) > 16.0;
         ++counted;
+        if (std::fabs(d) <= 16.0)
+            continue;
+        ++over;
+        const double excess = std::fabs(d) - 16.0;
+        // How late each thread could have made the comparison; together they must account for
+        // the excess, and the frame goes to the largest.
+        const double by[3] = {ms(f.at - f.before), std::max(ms(last.at - last.since), ms(next.at - next.since)),
+                              std::max(lateBy(it), lateBy(it + 1))};
+        const int cause = by[0] + by[1] + by[2] >= excess ? int(std::max_element(by, by + 3) - by) : 3;
+        ++causeCount[cause];
+        causeWorst[cause] = std::max(causeWorst[cause], std::fabs(d));
     }
     std::sort(diffs.begin(), diffs.end());
     const double wall = ms(writes.back().at - writes.front().at) / 1000.0;
@@ -171,6 +216,9 @@ int main(int argc, char** argv) {
         std::printf("  |demo time - music written|: mean %.2f ms, 99th percentile %.2f ms, max %.2f ms\n", sum / counted,
                     diffs[diffs.size() * 99 / 100], worst);
         std::printf("  frames over 16 ms: %d (%.3f %%)\n", over, 100.0 * over / counted);
+        for (int c = 0; c < 4; ++c)
+            if (causeCount[c])
+                std::printf("    %-42s %d, max %.2f ms\n", causes[c], causeCount[c], causeWorst[c]);
         std::printf("  |library position - music written|: max %.2f ms\n", worstLibrary);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
