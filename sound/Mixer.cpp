@@ -61,18 +61,22 @@ int64_t Mixer::target(Clock::time_point heardAt) const {
 }
 
 int64_t Mixer::stepFor(int64_t start, int frames, Clock::time_point heardAt) {
-    // Correct only beyond 3 ms of drift (exact samples otherwise), then until within a quarter of
-    // that; at most 1/8 faster or slower, halving the error per buffer. Beyond 15 ms (the output
-    // stalled) jump straight back onto the line.
+    // Output threads wake with a few milliseconds of jitter that the device's playback does not
+    // have, so the pace follows the error averaged over the last few buffers: only lasting drift
+    // changes it. Correct beyond 3 ms of that average (exact samples otherwise), until within a
+    // quarter of it; at most 1/8 faster or slower, a quarter of the error per buffer. Beyond 15 ms
+    // (the output stalled) jump straight back onto the line.
     const int64_t target = this->target(heardAt);
     const int64_t err = start - target;
     const int64_t tolerance = int64_t(sound_->rate) * kOne * 3 / 1000;
-    const int64_t size = err < 0 ? -err : err;
-    if (size > 5 * tolerance) {
+    if ((err < 0 ? -err : err) > 5 * tolerance) {
         pos_ = wholeFrame(target);
         correcting_ = false;
+        meanErr_ = 0;
         return baseStep_;
     }
+    meanErr_ += (err - meanErr_) / 4;
+    const int64_t size = meanErr_ < 0 ? -meanErr_ : meanErr_;
     if (size > tolerance)
         correcting_ = true;
     else if (size < tolerance / 4)
@@ -83,7 +87,7 @@ int64_t Mixer::stepFor(int64_t start, int frames, Clock::time_point heardAt) {
         return baseStep_;
     }
     const int64_t limit = baseStep_ * frames / 8;
-    return baseStep_ - std::clamp<int64_t>(err / 2, -limit, limit) / frames;
+    return baseStep_ - std::clamp<int64_t>(meanErr_ / 4, -limit, limit) / frames;
 }
 
 void Mixer::start(const PcmData* sound, bool paused, Clock::time_point now) {
@@ -143,6 +147,7 @@ void Mixer::changed(Clock::time_point now) {
     anchorAt_ = now;
     jumpPending_ = follow_;
     correcting_ = false;
+    meanErr_ = 0;
 }
 
 bool Mixer::isPlaying() const {

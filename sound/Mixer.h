@@ -9,8 +9,9 @@
 // time plus the output's latency), so the position at time t is read off the buffer playing then.
 // Following the clock: after a start, resume or seek at time T from position P, the sample heard at
 // time t should be P + (t - T) * rate. The first buffer after such a change starts exactly there;
-// later buffers play slightly faster or slower whenever the output drifts more than a few
-// milliseconds off that line, so music and real time stay together on outputs whose pace is off;
+// later buffers play slightly faster or slower whenever the output drifts, on average over a few
+// buffers, more than a few milliseconds off that line, so music and real time stay together on
+// outputs whose pace is off while the output thread's wake-up jitter leaves the samples alone;
 // after a stall of the output the music jumps back onto the line.
 #include <chrono>
 #include <cstdint>
@@ -76,6 +77,7 @@ private:
     Clock::time_point anchorAt_;  // ... and when
     bool jumpPending_ = false;    // the next buffer starts on the clock's line
     bool correcting_ = false;
+    int64_t meanErr_ = 0;  // distance from the line, averaged over the last few buffers
 
     Rendered history_[kHistory];
     int newest_ = -1;

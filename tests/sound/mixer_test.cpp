@@ -112,7 +112,8 @@ TEST(Mixer, PlaysToTheEndThenStops) {
 }
 
 // An output that takes a buffer every `period` instead of every 1024 / 44100 s: with the clock
-// followed, the music heard stays within a few milliseconds of real time from the start.
+// followed, the music heard stays within twelve milliseconds of real time from the start (a pace
+// 8 % off is an extreme: real devices are within a fraction of a percent).
 TEST(Mixer, FollowingTheClockKeepsMusicOnRealTimeWhateverTheOutputPace) {
     PcmData pcm = countingSound(30);
     const double exact = kFrames * 1000.0 / kRate;
@@ -137,9 +138,40 @@ TEST(Mixer, FollowingTheClockKeepsMusicOnRealTimeWhateverTheOutputPace) {
                 worst = std::max(worst, std::fabs(heardMs(m, at) - wall));
             }
         }
-        EXPECT_LT(worst, 6.0) << "period " << periodMs << " ms";
+        EXPECT_LT(worst, 12.0) << "period " << periodMs << " ms";
         if (periodMs == exact) {
             EXPECT_EQ(corrected, 0) << "an output on time gets the samples unchanged";
         }
     }
+}
+
+// A device that plays at exactly the right pace, fed by a thread that wakes up to 4 ms early or
+// late: the wake-up times are not drift, so nearly every buffer goes out unchanged and none is
+// played audibly faster or slower.
+TEST(Mixer, WakeUpJitterOfTheOutputThreadLeavesThePitchAlone) {
+    PcmData pcm = countingSound(60);
+    const double exact = kFrames * 1000.0 / kRate;
+    Mixer m;
+    m.configure(kRate, milliseconds(23), true);
+    const Clock::time_point t0 = Clock::now();
+    m.start(&pcm, false, t0);
+    std::vector<int16_t> out(2 * kFrames);
+    uint32_t seed = 7;
+    int corrected = 0;
+    double fastest = 0;
+    for (int b = 0; b < 2000; ++b) {
+        seed = seed * 1103515245u + 12345u;
+        const double jitterMs = ((seed >> 8) % 8001) / 1000.0 - 4.0;
+        const Clock::time_point t =
+            t0 + milliseconds(7) + duration_cast<Clock::duration>(duration<double, std::milli>(b * exact + jitterMs));
+        m.render(out.data(), kFrames, t);
+        const int span = (static_cast<uint16_t>(out[2 * (kFrames - 1)]) - static_cast<uint16_t>(out[0]) + 32768) % 32768;
+        const double speed = span / double(kFrames - 1);
+        if (std::fabs(speed - 1.0) > 1e-3) {
+            ++corrected;
+            fastest = std::max(fastest, std::fabs(speed - 1.0));
+        }
+    }
+    EXPECT_LE(corrected, 50) << "buffers played faster or slower, of 2000";
+    EXPECT_LT(fastest, 0.05);
 }
