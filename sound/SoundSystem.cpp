@@ -10,7 +10,7 @@
 #include "sound/AudioOutput.h"
 #include "sound/Mixer.h"
 #include "sound/Mp3Decoder.h"
-#include "sound/SpectrumAnalyser.h"
+#include "sound/FrequencyAnalyser.h"
 
 struct FMOD_SOUND {
     FMOD_SYSTEM* system;
@@ -27,7 +27,7 @@ struct FMOD_SYSTEM {
     std::vector<std::unique_ptr<FMOD_SOUND>> sounds;
     Mixer mixer;
     AudioOutput output;
-    SpectrumAnalyser spectrum;
+    FrequencyAnalyser spectrum;
     FMOD_CHANNEL channel;
     int maxChannels = 0;  // 0 until FMOD_System_Init
 };

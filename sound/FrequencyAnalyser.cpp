@@ -1,13 +1,13 @@
-#include "sound/SpectrumAnalyser.h"
+#include "sound/FrequencyAnalyser.h"
 
 #include <cmath>
 
-SpectrumAnalyser::SpectrumAnalyser()
+FrequencyAnalyser::FrequencyAnalyser()
     : input_(fftwf_alloc_real(2 * kMaxValues)),
       output_(fftwf_alloc_complex(kMaxValues + 1)),
       window_(fftwf_alloc_real(2 * kMaxValues)) {}
 
-SpectrumAnalyser::~SpectrumAnalyser() {
+FrequencyAnalyser::~FrequencyAnalyser() {
     for (auto& p : plans_)
         fftwf_destroy_plan(p.second);
     fftwf_free(input_);
@@ -15,7 +15,7 @@ SpectrumAnalyser::~SpectrumAnalyser() {
     fftwf_free(window_);
 }
 
-fftwf_plan SpectrumAnalyser::planFor(int size) {
+fftwf_plan FrequencyAnalyser::planFor(int size) {
     auto it = plans_.find(size);
     if (it != plans_.end())
         return it->second;
@@ -25,7 +25,7 @@ fftwf_plan SpectrumAnalyser::planFor(int size) {
     return plan;
 }
 
-bool SpectrumAnalyser::analyse(const PcmData& pcm, uint64_t endFrame, int channel, int count, float* out) {
+bool FrequencyAnalyser::analyse(const PcmData& pcm, uint64_t endFrame, int channel, int count, float* out) {
     if (!out || count < 1 || count > kMaxValues || channel < 0 || channel > 1)
         return false;
     const int size = 2 * count;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sound/SpectrumAnalyser.h"
+#include "sound/FrequencyAnalyser.h"
 
 namespace {
 // `silentFrames` of silence, then a sine of `hz` at `amplitude` of full scale on the left
@@ -23,8 +23,8 @@ PcmData sineAfterSilence(int silentFrames, double hz, double amplitude, int sine
 int peakBin(const std::vector<float>& s) { return int(std::max_element(s.begin(), s.end()) - s.begin()); }
 }  // namespace
 
-TEST(SpectrumAnalyser, FullScaleSineReadsAboutOneInItsBinAndSilenceZero) {
-    SpectrumAnalyser analyser;
+TEST(FrequencyAnalyser, FullScaleSineReadsAboutOneInItsBinAndSilenceZero) {
+    FrequencyAnalyser analyser;
     for (int count : {64, 512, 8192}) {
         const int bin = count / 8;
         const double hz = bin * 44100.0 / (2 * count);  // exactly on the bin
@@ -44,8 +44,8 @@ TEST(SpectrumAnalyser, FullScaleSineReadsAboutOneInItsBinAndSilenceZero) {
     EXPECT_GT(std::max(s[100], s[101]), 0.8f);
 }
 
-TEST(SpectrumAnalyser, LooksAtTheFramesJustBeforeThePosition) {
-    SpectrumAnalyser analyser;
+TEST(FrequencyAnalyser, LooksAtTheFramesJustBeforeThePosition) {
+    FrequencyAnalyser analyser;
     PcmData pcm = sineAfterSilence(10000, 1000, 0.5);
     std::vector<float> s(256);
     ASSERT_TRUE(analyser.analyse(pcm, 10000, 0, 256, s.data()));
@@ -59,12 +59,12 @@ TEST(SpectrumAnalyser, LooksAtTheFramesJustBeforeThePosition) {
     EXPECT_EQ(*std::max_element(s.begin(), s.end()), 0.0f);
 }
 
-TEST(SpectrumAnalyser, RefusesArgumentsOutOfRange) {
-    SpectrumAnalyser analyser;
+TEST(FrequencyAnalyser, RefusesArgumentsOutOfRange) {
+    FrequencyAnalyser analyser;
     PcmData pcm = sineAfterSilence(0, 1000, 0.5);
-    std::vector<float> s(SpectrumAnalyser::kMaxValues + 1, -1.0f);
+    std::vector<float> s(FrequencyAnalyser::kMaxValues + 1, -1.0f);
     struct Case { int channel, count; };
-    for (Case c : {Case{0, 0}, Case{0, -5}, Case{0, SpectrumAnalyser::kMaxValues + 1}, Case{2, 64}, Case{-1, 64}})
+    for (Case c : {Case{0, 0}, Case{0, -5}, Case{0, FrequencyAnalyser::kMaxValues + 1}, Case{2, 64}, Case{-1, 64}})
         EXPECT_FALSE(analyser.analyse(pcm, 5000, c.channel, c.count, s.data())) << c.channel << " " << c.count;
     EXPECT_FALSE(analyser.analyse(pcm, 5000, 0, 64, nullptr));
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == -1.0f; })) << "nothing written";

@@ -9,14 +9,14 @@
 
 #include "sound/PcmData.h"
 
-class SpectrumAnalyser {
+class FrequencyAnalyser {
 public:
     static const int kMaxValues = 8192;
 
-    SpectrumAnalyser();
-    ~SpectrumAnalyser();
-    SpectrumAnalyser(const SpectrumAnalyser&) = delete;
-    SpectrumAnalyser& operator=(const SpectrumAnalyser&) = delete;
+    FrequencyAnalyser();
+    ~FrequencyAnalyser();
+    FrequencyAnalyser(const FrequencyAnalyser&) = delete;
+    FrequencyAnalyser& operator=(const FrequencyAnalyser&) = delete;
 
     // `count` (1 .. kMaxValues) magnitudes, 0 Hz up to Nyquist, of channel `channel` (0 left,
     // 1 right) over the 2 * count frames that end just before `endFrame`, Hamming-windowed and
