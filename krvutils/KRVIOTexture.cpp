@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "demosys/Texture.h"
+#include "demosys/gpu/Texture.h"
 #include "krvutils/Image.h"
 #include "krvutils/KRVArchive.h"
 #include "krvutils/KRVIO.h"

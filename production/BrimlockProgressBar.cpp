@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "demosys/Geometry.h"
-#include "demosys/Texture.h"
+#include "demosys/gpu/Geometry.h"
+#include "demosys/gpu/Texture.h"
 #include "krvutils/KRVIO.h"
 
 const char* const BrimlockProgressBar::BackgroundFile = "resources/graphics/Loader1.png";

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "demosys/ProgressBar.h"
+#include "demosys/loader/ProgressBar.h"
 
 class Texture;
 

@@ -1,7 +1,7 @@
 #include "production/BrimlockResources.h"
 
-#include "demosys/KRVDemosys.h"
-#include "demosys/ScreenMetrics.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
 
 void BrimlockResources::DefineDemoParameters(ScreenMetrics* metrics) {
     metrics->setNear(1.0f);

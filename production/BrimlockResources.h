@@ -2,7 +2,7 @@
 // The production's resource definition. For now it sets only the demo parameters: the view's
 // near and far planes, no multisampling, and the run from 00:00:00 to 03:51:00. Created by the
 // entry point and kept in KRVDemosys::resources for the whole run.
-#include "demosys/ResourceDefinition.h"
+#include "demosys/loader/ResourceDefinition.h"
 
 class BrimlockResources : public ResourceDefinition {
 public:

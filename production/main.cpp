@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "demosys/Demo.h"
-#include "demosys/KRVDemosys.h"
-#include "demosys/ScreenMetrics.h"
+#include "demosys/app/Demo.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
 #include "krvutils/KRVIO.h"
 #include "production/BrimlockProgressBar.h"
 #include "production/BrimlockResources.h"

@@ -1,8 +1,8 @@
 // The production's demo parameters replace only what the production decides.
 #include <gtest/gtest.h>
 
-#include "demosys/KRVDemosys.h"
-#include "demosys/ScreenMetrics.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
 #include "production/BrimlockResources.h"
 
 TEST(BrimlockResources, DemoParametersKeepTheLauncherChoices) {

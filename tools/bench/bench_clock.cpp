@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "demosys/FMODTimer.h"
+#include "demosys/timing/FMODTimer.h"
 #include "krvutils/KRVIO.h"
 #include "sound/Mp3Decoder.h"
 #include "tests/sound/ToneMp3.h"

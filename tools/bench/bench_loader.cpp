@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "demosys/KRVDemosys.h"
-#include "demosys/ProgressBar.h"
-#include "demosys/ResourceDefinition.h"
-#include "demosys/ResourceLoader.h"
-#include "demosys/ScreenMetrics.h"
-#include "demosys/Texture.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/loader/ProgressBar.h"
+#include "demosys/loader/ResourceDefinition.h"
+#include "demosys/loader/ResourceLoader.h"
+#include "demosys/core/ScreenMetrics.h"
+#include "demosys/gpu/Texture.h"
 #include "krvutils/File.h"
 #include "krvutils/Image.h"
 #include "krvutils/KRVIO.h"

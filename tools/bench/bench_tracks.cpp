@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "demosys/Effect.h"
-#include "demosys/KRVDemosys.h"
-#include "demosys/TrackSystem.h"
+#include "demosys/effect/Effect.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/timeline/TrackSystem.h"
 #include "AllocationCounter.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "demosys/Shader.h"
-#include "demosys/Texture.h"
-#include "demosys/Vector.h"
+#include "demosys/gpu/Shader.h"
+#include "demosys/gpu/Texture.h"
+#include "demosys/math/Vector.h"
 #include "AllocationCounter.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "demosys/TrackSource.h"
-#include "demosys/TrackSystem.h"
-#include "demosys/TrackSystemIO.h"
+#include "demosys/timeline/TrackSource.h"
+#include "demosys/timeline/TrackSystem.h"
+#include "demosys/timeline/TrackSystemIO.h"
 #include "krvutils/File.h"
 
 namespace {

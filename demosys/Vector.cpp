@@ -1,6 +1,0 @@
-#include "demosys/Vector.h"
-
-// The sizes the engine uses, compiled once here.
-template class Vector<float, 2>;
-template class Vector<float, 3>;
-template class Vector<float, 4>;

@@ -1,0 +1,143 @@
+#include "demosys/app/Demo.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <iostream>
+
+#include "demosys/pools/DataFBOPool.h"
+#include "demosys/gpu/FBO.h"
+#include "demosys/core/KRVAssert.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/timing/KRVTime.h"
+#include "demosys/loader/ResourceLoader.h"
+#include "demosys/core/ScreenMetrics.h"
+#include "demosys/timing/Timer.h"
+#include "demosys/timeline/TrackSystem.h"
+#include "krvutils/KRVIO.h"
+
+Demo::Demo(int, char**) : loader(nullptr), windowTitle("Korvane Demosystem"), error(false) {}
+
+Demo::~Demo() {
+    delete loader;
+}
+
+bool Demo::load(ScreenMetrics* metrics, int resourceType) {
+    KRV_ASSERT(KRVDemosys::resources != NULL, "demosys/Demo");
+    KRVIO::init(resourceType);
+    loader = new ResourceLoader();
+    loader->createDataPools();
+    if (!loader->initScreen(metrics, windowTitle.c_str())) {
+        errorMessage = loader->getErrorMessage();  // "Failed to open screen : WxH" and SDL's reason
+        error = true;
+        return false;
+    }
+    if (glewInit() != GLEW_OK) {
+        errorMessage = "Error initializing glew\n";
+        error = true;
+        return false;
+    }
+    if (!GLEW_VERSION_2_0) {
+        errorMessage = "No OpenGL 2.0 support found!";
+        error = true;
+        return false;
+    }
+    std::cout << "OpenGL version : " << glGetString(GL_VERSION) << std::endl;
+    std::cout << "GLSL version : " << glGetString(GL_SHADING_LANGUAGE_VERSION) << std::endl;
+    if (!loader->loadDataFiles() || !loader->createEffectObjects()) {
+        errorMessage = loader->getErrorMessage();
+        error = true;
+        return false;
+    }
+    if (!loader->createTrackData()) {
+        // A damaged track pack invalidates the loader with a message; failed validation does not.
+        if (!loader->isValid())
+            errorMessage = loader->getErrorMessage();
+        error = true;
+        return false;
+    }
+    if (!loader->loadSound()) {
+        errorMessage = loader->getErrorMessage();
+        error = true;
+        return false;
+    }
+    KRVIO::destroy();
+    return true;
+}
+
+void Demo::init() {
+    if (error)
+        return;
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    KRVDemosys::cameraActive = false;
+}
+
+void Demo::run() {
+    if (error)
+        return;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    loader->initDemo();
+
+    Timer* timer = KRVDemosys::timer;
+    const unsigned int endTime = KRVDemosys::DemoEndTime.getTicks();
+    KRVDemosys::fpstime = SDL_GetTicks();
+    while (!KRVDemosys::checkQuit()) {
+        FBO::bind(nullptr);
+        timer->updateSystem();
+        const unsigned int time = timer->getTime();
+        const unsigned int row = timer->getRow();
+        const unsigned int frameTime = timer->updateFrameTime(time);
+        if (time > endTime)
+            KRVDemosys::setQuit(true);  // this frame still completes
+
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        KRVDemosys::screenMetrics->setView();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        keyEvents();
+        KRVDemosys::tracks->processSystem(time, row, frameTime);
+        KRVDemosys::fboDataPool->clearFlaggedFBOs();
+        SDL_GL_SwapBuffers();
+        ++KRVDemosys::frames;
+    }
+    std::cout << "Duration : " << KRVTime(timer->getTime()).toString() << std::endl;
+    std::cout << "Average FPS = " << static_cast<double>(KRVDemosys::getFPS(SDL_GetTicks())) << std::endl;
+}
+
+void Demo::keyEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_VIDEORESIZE) {
+            std::cout << "Screen resize (" << event.resize.w << "," << event.resize.h << ")" << std::endl;
+            KRVDemosys::screenMetrics->resize(event.resize.w, event.resize.h);
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            KRVDemosys::setQuit(true);
+        }
+    }
+}
+
+bool Demo::dispose() {
+    std::cout << "[Shutting Down]" << std::endl;
+    if ((loader && !loader->isValid()) || error) {
+        std::cout << "Message from demosys :" << std::endl;
+        std::cout << KRVDemosys::getMessage() << std::endl;
+        std::cout << "Message from resourceloader" << std::endl;
+        std::cout << errorMessage << std::endl;
+    }
+    if (loader)
+        loader->dispose();
+    std::cout << "KRVDemosys::shutdown()" << std::endl;
+    KRVDemosys::shutDown();
+    std::cout << "[Application End]" << std::endl;
+    return true;
+}

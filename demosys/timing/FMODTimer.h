@@ -1,0 +1,49 @@
+#pragma once
+// The music clock: plays the music file through the sound library and keeps Timer's tick clock,
+// re-anchored to the music's position when playback starts (play) or is moved (setTime). Serves
+// the music's spectrum to the effects.
+//
+// Owns the sound system, the sound and two spectrum buffers; dispose() (also run by the destructor)
+// stops the music and releases the sound library.
+#include <string>
+
+#include "demosys/timing/Timer.h"
+#include "sound/SoundSystem.h"
+
+class FMODTimer : public Timer {
+public:
+    FMODTimer(std::string fileName, unsigned int rowRate);
+    ~FMODTimer() override;
+    FMODTimer(const FMODTimer&) = delete;
+    FMODTimer& operator=(const FMODTimer&) = delete;
+
+    // Loads the music (from the archive or the loose file, by KRVIO's mode) and leaves it paused at 0.
+    bool init() override;
+    // Stops the music and releases the sound library; safe to call again.
+    bool dispose() override;
+    void pause() override;
+    // Starts the music and re-anchors the clock to its position.
+    void play() override;
+    // Moves the music and the clock.
+    void setTime(unsigned int ms) override;
+    void updateSystem() override;
+    // Channels LEFT and RIGHT: up to FMOD_SPECTRUM_MAX values; SUM and AVERAGE: at most the
+    // buffer size (8192), larger counts are cut to it.
+    void GetDirectSoundData(Timer::SoundChannel channel, int count, float* out) override;
+
+    FMOD_CHANNEL* getSoundChannel() { return channel; }
+    // The music's position in milliseconds, read from the sound library now.
+    unsigned int getFMODTime();
+    // Re-anchors the clock to ms like setTime, leaving the music where it is.
+    void updateSDLTime(unsigned int ms);
+
+private:
+    static const int kSpectrumSize = 8192;
+
+    FMOD_SOUND* sound = nullptr;
+    FMOD_SYSTEM* system = nullptr;
+    FMOD_CHANNEL* channel = nullptr;
+    float* leftSpectrum;
+    float* rightSpectrum;
+    std::string fileName;
+};
