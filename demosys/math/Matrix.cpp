@@ -56,6 +56,25 @@ Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::rotationZ(T radians) {
 }
 
 template <typename T, int Rows, int Cols, int Size>
+Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::lookAt(const Vector<T, 3>& eye,
+                                                                const Vector<T, 3>& centre,
+                                                                const Vector<T, 3>& up) {
+    Vector<T, 3> d = centre - eye;
+    d.normalize();
+    Vector<T, 3> s = cross(up, d);
+    s.normalize();
+    Vector<T, 3> u = cross(s, d);
+    u.normalize();
+    Matrix r;
+    for (int col = 0; col < 3; ++col) {
+        r.at(0, col) = s[col];
+        r.at(1, col) = u[col];
+        r.at(2, col) = -d[col];
+    }
+    return r.mult(translation(-eye));
+}
+
+template <typename T, int Rows, int Cols, int Size>
 Matrix<T, Rows, Cols, Size> Matrix<T, Rows, Cols, Size>::mult(const Matrix& b) const {
     Matrix r;
     for (int col = 0; col < 4; ++col)

@@ -22,6 +22,10 @@ public:
     static Matrix rotationX(T radians);
     static Matrix rotationY(T radians);
     static Matrix rotationZ(T radians);
+    // The view from eye toward centre: rows s, u and −d, where d = normalised(centre − eye),
+    // s = normalised(up × d) and u = normalised(s × d), then a translation by −eye. With these
+    // cross-product orders an up of (0, −1, 0) gives the upright view (y up on screen).
+    static Matrix lookAt(const Vector<T, 3>& eye, const Vector<T, 3>& centre, const Vector<T, 3>& up);
 
     T* data() { return m; }
     const T* data() const { return m; }

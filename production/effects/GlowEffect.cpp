@@ -1,0 +1,62 @@
+#include "production/effects/GlowEffect.h"
+
+#include <GL/glew.h>
+
+#include "demosys/gpu/FBO.h"
+#include "demosys/gpu/Geometry.h"
+#include "demosys/gpu/Shader.h"
+#include "demosys/gpu/Texture.h"
+#include "demosys/timeline/TrackInterpolate.h"
+
+void GlowEffect::registerTracks() {
+    addTrack("pre_brightness", preBrightness);
+    addTrack("pre_contrast", preContrast);
+    addTrack("post_brightness", postBrightness);
+    addTrack("post_contrast", postContrast);
+    addTrack("blur_radius", blurRadius);
+    addTrack("kernel_amp", kernelAmp);
+}
+
+void GlowEffect::init() {
+    for (FBO* fbo : {glowSource, blurSource, horizontalTarget, verticalTarget})
+        FBO::getColorBuffer(fbo, 0)->setInterpolation(GL_LINEAR);
+}
+
+void GlowEffect::blurPass(Shader* shader, FBO* source, FBO* into, unsigned int time) {
+    FBO::bind(into);
+    FBO::clearLater(into);
+    shader->use();
+    shader->setTextureUnit0("source", FBO::getColorBuffer(source, 0));
+    shader->setUniform1f("blur_radius", blurRadius->getValue(time));
+    shader->setUniform1f("texture_size", static_cast<float>(FBO::getWidth(source)));
+    shader->setUniform1f("adjustment", kernelAmp->getValue(time));
+    shader->setUniform1f("brightness", postBrightness->getValue(time));
+    shader->setUniform1f("contrast", postContrast->getValue(time));
+    Geometry::drawUnitQuad();
+    shader->release();
+}
+
+void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
+    Geometry::PushAllMatices();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    FBO::bind(blurSource);
+    FBO::clearLater(blurSource);
+    FBO::draw(glowSource);
+
+    blurPass(blurX, blurSource, horizontalTarget, time);
+    blurPass(blurY, horizontalTarget, verticalTarget, time);
+
+    FBO::bind(target);
+    FBO::clearLater(target);
+    mix->use();
+    mix->setTextureUnit0("source0", FBO::getColorBuffer(verticalTarget, 0));
+    mix->setTextureUnit1("source1", FBO::getColorBuffer(glowSource, 0));
+    Geometry::drawUnitQuad();
+    mix->release();
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    Geometry::PopAllMatrices();
+}

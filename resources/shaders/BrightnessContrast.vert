@@ -1,0 +1,2 @@
+// Full-screen quad; the picture is made by BrightnessContrast.frag.
+#include FullscreenQuad.glsl

@@ -1,0 +1,3 @@
+// Vertical pass of the glow blur: see Gaussian.glsl.
+#define BLUR_STEP vec2(0.0, 1.0)
+#include Gaussian.glsl
