@@ -23,6 +23,10 @@ void DOFEffect::init() {
 
 void DOFEffect::draw(unsigned int time, unsigned int, FBO* target) {
     Geometry::PushAllMatices();
+    // The copies and the mix must not depend on depth left in the targets; the caller's depth
+    // test comes back afterwards.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
     FBO* from = sharpFrame;
     for (FBO* level : {level1, level2, level3}) {
         FBO::bind(level);
@@ -47,5 +51,6 @@ void DOFEffect::draw(unsigned int time, unsigned int, FBO* target) {
     shader->setUniform1f("focus_range", focusRange->getValue(time));
     Geometry::drawUnitQuad();
     shader->release();
+    glPopAttrib();
     Geometry::PopAllMatrices();
 }

@@ -5,6 +5,8 @@
 //
 // The fields are set by whoever creates the instance and are not owned; the level framebuffers are
 // expected to shrink (for example full, half, quarter, eighth). The tracks go to the track group.
+// Draws with depth testing off, whatever depth its framebuffers hold, and gives back the caller's
+// depth test and culling.
 #include "demosys/effect/Effect.h"
 
 class DOFEffect : public Effect {

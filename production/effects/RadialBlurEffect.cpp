@@ -22,6 +22,10 @@ void RadialBlurEffect::init() {
 
 void RadialBlurEffect::draw(unsigned int time, unsigned int, FBO* target) {
     Geometry::PushAllMatices();
+    // The copies must not depend on depth left in the framebuffers; the caller's depth test and
+    // culling come back afterwards.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
     zoomFactor = 1.0f;
     alpha = 1.0f;
 
@@ -58,5 +62,6 @@ void RadialBlurEffect::draw(unsigned int time, unsigned int, FBO* target) {
     mix->setTextureUnit1("source1", FBO::getColorBuffer(unblurredCopy, 0));
     Geometry::drawUnitQuad();
     mix->release();
+    glPopAttrib();
     Geometry::PopAllMatrices();
 }

@@ -6,6 +6,8 @@
 // The framebuffer and shader fields are set by the production and not owned; the tracks go to the
 // track group. Always 30 passes: "num_passes" only sets how fast the passes fade (pass k blends
 // with alpha 1 − (k − 1) / num_passes, so later passes may have none).
+// Draws with depth testing off, whatever depth its framebuffers hold, and gives back the caller's
+// depth test and culling.
 #include "demosys/effect/Effect.h"
 
 class RadialBlurEffect : public Effect {

@@ -25,6 +25,9 @@ void WarpspeedEffect::draw(unsigned int time, unsigned int frameTime, FBO* targe
     FBO::bind(target);
     FBO::clearLater(target);
     Geometry::PushAllMatices();
+    // The pass fills the view whatever depth the target holds; the depth test comes back after.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
     shader->use();
     shader->setTextureUnit0("tex", texture1);
     shader->setTextureUnit1("tex2", texture2);
@@ -35,6 +38,7 @@ void WarpspeedEffect::draw(unsigned int time, unsigned int frameTime, FBO* targe
     shader->setUniform1f("accelerate", accelerate->getValue(time));
     Geometry::drawUnitQuad();
     shader->release();
+    glPopAttrib();
     angle += static_cast<float>(frameTime) * 0.001f;
     Geometry::PopAllMatrices();
 }

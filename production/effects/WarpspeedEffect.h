@@ -5,6 +5,8 @@
 //
 // The shader and textures are set by the production and not owned; the tracks go to the track
 // group. The angle persists across frames and is never wrapped.
+// Draws with depth testing off, whatever depth its framebuffers hold, and gives back the caller's
+// depth test and culling.
 #include "demosys/effect/Effect.h"
 
 class WarpspeedEffect : public Effect {

@@ -88,12 +88,14 @@ TEST_F(PostProcessTest, OverlayValueTruncatesAndOutOfRangeGivesTheFifth) {
         EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
         // The fifth stand-in overlay is a white border down the left edge, clear elsewhere.
         const RGB left = windowPixel(10, 180);
-        if (c.index == 5)
+        if (c.index == 5) {
             EXPECT_TRUE(near({255, 255, 255}, left));
-        else
+        } else {
             EXPECT_TRUE(near({200, 100, 50}, windowPixel(320, 180)));
-        if (c.index == 0)
+        }
+        if (c.index == 0) {
             EXPECT_TRUE(near({200, 100, 50}, left));
+        }
     }
 }
 
