@@ -268,6 +268,15 @@ public:
         glPopAttrib();
     }
 
+    // What the framebuffer pool does after every frame: clears each marked framebuffer, then
+    // binds the window.
+    void clearMarked() {
+        for (auto& [key, f] : fbos)
+            if (FBO::hasClearFlag(f.get()))
+                FBO::clearNow(f.get());
+        FBO::bind(nullptr);
+    }
+
     Texture* testCardTexture() { return card; }
     Texture* picture(int i) { return pictures[static_cast<std::size_t>(i)]; }
 
