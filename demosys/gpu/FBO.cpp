@@ -42,9 +42,11 @@ FBO::FBO(int w, int h, bool depth, bool stencil, int internalFormat, unsigned in
 FBO::~FBO() {
     if (id != 0) {
         if (currentFBO == id) {
-            // Deleting a bound framebuffer reverts GL to the window: keep the record in step.
+            // Deleting a bound framebuffer reverts GL to the window but leaves this framebuffer's
+            // viewport: the record names no framebuffer, so the next bind, the window's included,
+            // is made in full and sets its viewport.
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            currentFBO = 0;
+            currentFBO = kNoRecord;
         }
         glDeleteFramebuffersEXT(1, &id);
     }
@@ -63,7 +65,7 @@ void FBO::adopt(Texture* t, const char* kind) {
 }
 
 void FBO::restoreBinding() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, currentFBO);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, currentFBO == kNoRecord ? 0 : currentFBO);
 }
 
 void FBO::attachDepth(Texture* t, bool stencil) {

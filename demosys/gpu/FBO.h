@@ -41,8 +41,10 @@ public:
     void setDepthStencilTexture();
     void setDepthStencilTexture(Texture* t);
 
-    // The GL name bound through this class; 0 for the window.
+    // The GL name bound through this class; 0 for the window, kNoRecord when unknown (after the
+    // bound framebuffer was deleted).
     static unsigned int currentFBO;
+    static constexpr unsigned int kNoRecord = ~0u;
 
     // Binds the framebuffer with its full-size viewport (null: the window with the screen
     // metrics' letterboxed viewport). Skipped when it is already current.

@@ -38,7 +38,7 @@ public:
     void updateSDLTime(unsigned int ms);
 
 private:
-    static const int kSpectrumSize = 8192;
+    static constexpr int kSpectrumSize = 8192;
 
     FMOD_SOUND* sound = nullptr;
     FMOD_SYSTEM* system = nullptr;

@@ -208,13 +208,17 @@ TEST_F(FBOTest, CreatingAttachmentsKeepsTheCurrentTarget) {
     EXPECT_EQ(GLint(FBO::getID(&target)), boundFramebuffer());
     EXPECT_TRUE(FBO::isValid(&built));
     EXPECT_EQ("FBO(8,8,COLOR_BUFFER,DEPTH_BUFFER,STENCIL_BUFFER)", FBO::toString(&built));
-    // Deleting the bound framebuffer puts the record back on the window.
+    // Deleting the bound framebuffer leaves GL on the window with that framebuffer's viewport: the
+    // next bind of the window is not skipped and brings the letterbox back.
     {
-        FBO doomed(8, 8, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+        FBO doomed(4, 4, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
         FBO::bind(&doomed);
     }
-    EXPECT_EQ(0u, FBO::currentFBO);
     EXPECT_EQ(0, boundFramebuffer());
+    EXPECT_EQ((Viewport{0, 0, 4, 4}), viewport());
+    FBO::bind(nullptr);
+    EXPECT_EQ((Viewport{0, 20, 640, 360}), viewport());
+    EXPECT_EQ(0u, FBO::currentFBO);
 }
 
 TEST_F(FBOTest, PoolClearsMarkedFramebuffersEveryFrameAndLeavesTheWindowBound) {
