@@ -4,45 +4,61 @@
 #include <iostream>
 #include <string>
 
-namespace {
-const std::chrono::nanoseconds kBufferTime(1000000000LL * AudioOutput::kFrames / AudioOutput::kRate);
-}
-
-void AudioOutput::open(bool followClock) {
+void AudioOutput::open() {
     std::string why;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         initialisedSdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!initialisedSdl_)
             why = SDL_GetError();
     }
-    if (SDL_WasInit(SDL_INIT_AUDIO)) {
-        SDL_AudioSpec want;
-        std::memset(&want, 0, sizeof want);
-        want.freq = kRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = kFrames;
-        want.callback = &AudioOutput::callback;
-        want.userdata = this;
-        // No "obtained" format asked for: SDL converts to whatever the device takes.
-        deviceOpen_ = SDL_OpenAudio(&want, nullptr) == 0;
-        if (!deviceOpen_)
-            why = SDL_GetError();
-    }
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        deviceOpen_ = openDevice(why);
     if (deviceOpen_) {
-        // A real device holds about one more buffer beyond the one being filled; the file and
-        // null drivers take each buffer as it is made.
+        // A real device holds about one period beyond the one being filled; the file and null
+        // drivers take each buffer as it is made.
         char name[32] = "";
         SDL_AudioDriverName(name, sizeof name);
-        const bool paced = std::strcmp(name, "disk") != 0 && std::strcmp(name, "dummy") != 0;
-        mixer_.configure(kRate, paced ? kBufferTime : std::chrono::nanoseconds(0), followClock);
+        const bool queued = std::strcmp(name, "disk") != 0 && std::strcmp(name, "dummy") != 0;
+        mixer_.configure(rate_, frames_, queued);
         SDL_PauseAudio(0);
         return;
     }
     std::cout << "Sound: no audio device (" << why << "), playing silently in real time" << std::endl;
-    mixer_.configure(kRate, std::chrono::nanoseconds(0), followClock);
+    rate_ = kRate;
+    frames_ = kFrames;
+    mixer_.configure(rate_, frames_, false);
     stopSilent_ = false;
     silentThread_ = std::thread(&AudioOutput::runSilent, this);
+}
+
+bool AudioOutput::openDevice(std::string& why) {
+    SDL_AudioSpec want;
+    std::memset(&want, 0, sizeof want);
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kFrames;
+    want.callback = &AudioOutput::callback;
+    want.userdata = this;
+    SDL_AudioSpec got;
+    if (SDL_OpenAudio(&want, &got) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (got.format != AUDIO_S16SYS || got.channels != 2) {
+        // Another sample format or channel count: reopen at the device's rate and buffer size
+        // and let SDL convert the format, which it does without touching the timing.
+        SDL_CloseAudio();
+        want.freq = got.freq;
+        want.samples = got.samples;
+        if (SDL_OpenAudio(&want, nullptr) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+    }
+    rate_ = got.freq;
+    frames_ = got.samples;
+    return true;
 }
 
 void AudioOutput::close() {
@@ -67,10 +83,11 @@ void AudioOutput::callback(void* self, Uint8* stream, int len) {
 
 void AudioOutput::runSilent() {
     int16_t scratch[2 * kFrames];
+    const std::chrono::nanoseconds period(1000000000LL * kFrames / kRate);
     auto due = Mixer::Clock::now();
     while (!stopSilent_) {
         mixer_.render(scratch, kFrames, due);
-        due += kBufferTime;
+        due += period;
         std::this_thread::sleep_until(due);
     }
 }

@@ -5,26 +5,26 @@
 // The output calls render() from its own thread; everything else is called from the main thread.
 // One mutex guards the state; render holds it for one buffer's copy.
 //
-// Heard position: each rendered buffer is remembered with the moment it starts being heard (render
-// time plus the output's latency), so the position at time t is read off the buffer playing then.
-// Following the clock: after a start, resume or seek at time T from position P, the sample heard at
-// time t should be P + (t - T) * rate. The first buffer after such a change starts exactly there;
-// later buffers play slightly faster or slower whenever the output drifts, on average over a few
-// buffers, more than a few milliseconds off that line, so music and real time stay together on
-// outputs whose pace is off while the output thread's wake-up jitter leaves the samples alone;
-// after a stall of the output the music jumps back onto the line.
+// The music is the master: its samples go out unchanged (resampled at a fixed ratio when the
+// sound's rate is not the output's), one after the other, whatever the pace or the jitter of the
+// output; only a start, a resume or a seek starts a new stretch. Positions are fractions of a sound
+// frame, computed from the count of output frames since the stretch began, so that no rounding
+// accumulates. The heard position is read off the output frame that the DeviceClock says is being
+// heard; whoever keeps time (the demo's clock) follows it.
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 
+#include "sound/DeviceClock.h"
 #include "sound/PcmData.h"
 
 class Mixer {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = DeviceClock::Clock;
 
-    // Output format: interleaved 16-bit stereo at outputRate frames per second.
-    void configure(int outputRate, Clock::duration latency, bool followClock);
+    // Output format: interleaved 16-bit stereo at outputRate frames per second, in buffers of
+    // bufferFrames as the output obtained them; `queued` as for DeviceClock::configure.
+    void configure(int outputRate, int bufferFrames, bool queued);
 
     // Fills `frames` stereo frames (silence when nothing plays). Output thread.
     void render(int16_t* out, int frames, Clock::time_point now);
@@ -38,47 +38,32 @@ public:
     // False (nothing changed) for a frame past the sound's end.
     bool setPosition(uint64_t frame, Clock::time_point now);
 
-    bool isPlaying() const;
+    // A sound is on the channel and its end has not been heard yet at `now`.
+    bool isPlaying(Clock::time_point now) const;
     const PcmData* sound() const;  // the sound on the channel, null when none
-    // The sound frame heard at `now` and the sound it belongs to (null when none).
-    const PcmData* heard(Clock::time_point now, uint64_t& frame) const;
+    // The sound frame heard at `now`, fractional, and the sound it belongs to (null when none).
+    const PcmData* heard(Clock::time_point now, double& frame) const;
+    // The device starved this many times since configure (each time the music paused briefly).
+    int underruns() const;
 
 private:
-    static const int kHistory = 4;
-    static const int64_t kOne = 65536;  // positions are in 1/65536 of a sound frame
-
-    struct Rendered {
-        Clock::time_point heardAt;
-        int64_t start = 0;     // position of the first frame
-        int64_t step = 0;      // per output frame; 0 when the buffer was silent
-        int frames = 0;
-        uint64_t generation = 0;
-    };
-
-    void changed(Clock::time_point now);  // after a start, resume or seek
-    static int64_t wholeFrame(int64_t pos);  // rounded to a whole sound frame, not below 0
-    int64_t target(Clock::time_point heardAt) const;
-    int64_t stepFor(int64_t start, int frames, Clock::time_point heardAt);  // may move pos_ onto the line
-    int64_t heardLocked(Clock::time_point now) const;
+    void changed();  // after a start, resume or seek: the next buffer begins a new stretch
+    double heardLocked(Clock::time_point now) const;
+    bool endHeardLocked(Clock::time_point now) const;
 
     mutable std::mutex mutex_;
     int outputRate_ = 44100;
-    Clock::duration latency_{};
-    bool follow_ = false;
+    DeviceClock device_;
+    uint64_t handed_ = 0;  // output frames rendered since configure
+    int underruns_ = 0;
 
     const PcmData* sound_ = nullptr;
-    int64_t pos_ = 0;
-    int64_t baseStep_ = kOne;
     bool paused_ = true;
-    bool playing_ = false;
+    bool playing_ = false;  // false once the last frame has been rendered, or when stopped
 
-    uint64_t generation_ = 0;     // bumped by every start, resume and seek
-    int64_t anchorPos_ = 0;       // where the last change started playing ...
-    Clock::time_point anchorAt_;  // ... and when
-    bool jumpPending_ = false;    // the next buffer starts on the clock's line
-    bool correcting_ = false;
-    int64_t meanErr_ = 0;  // distance from the line, averaged over the last few buffers
-
-    Rendered history_[kHistory];
-    int newest_ = -1;
+    // The stretch: from sound position pos_, rendered from output frame stretchStart_ on.
+    double pos_ = 0;
+    bool stretchPending_ = true;  // not rendered yet
+    uint64_t stretchStart_ = 0;
+    uint64_t endAt_ = 0;  // output frame after the sound's last one, once rendered
 };

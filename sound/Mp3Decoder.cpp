@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 struct HandleCloser {
@@ -52,6 +53,13 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, PcmData& out, st
             long rate = 0;
             int channels = 0, encoding = 0;
             mpg123_getformat(mh.get(), &rate, &channels, &encoding);
+            // One rate for the whole sound: samples of another rate would play at the wrong speed.
+            if (out.rate != 0 && rate != out.rate) {
+                error = "the sample rate changes from " + std::to_string(out.rate) + " Hz to " + std::to_string(rate) +
+                        " Hz after " + std::to_string(out.frames() * 1000 / out.rate) + " ms";
+                out = PcmData();
+                return false;
+            }
             out.rate = static_cast<int>(rate);
         } else if (r == MPG123_NEED_MORE || r == MPG123_DONE) {
             break;

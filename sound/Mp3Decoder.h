@@ -1,6 +1,7 @@
 #pragma once
 // Decodes a whole MPEG audio stream (MP3 and its layer 1/2 siblings) held in memory into
-// 16-bit stereo at the stream's own rate; mono streams come out with both channels equal.
+// 16-bit stereo at the stream's own rate; mono streams come out with both channels equal. A stream
+// whose rate changes midway is refused.
 #include <cstddef>
 #include <string>
 

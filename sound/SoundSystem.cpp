@@ -30,6 +30,7 @@ struct FMOD_SYSTEM {
     FrequencyAnalyser spectrum;
     FMOD_CHANNEL channel;
     int maxChannels = 0;  // 0 until FMOD_System_Init
+    std::string lastError;  // of the last FMOD_System_CreateSound
 };
 
 namespace {
@@ -62,7 +63,7 @@ FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned int* version) {
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAGS flags, void*) {
+FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAGS, void*) {
     if (!system)
         return FMOD_ERR_INVALID_HANDLE;
     if (system->maxChannels)
@@ -70,7 +71,7 @@ FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAG
     if (maxChannels < 1 || maxChannels > 4096)
         return FMOD_ERR_INVALID_PARAM;
     system->maxChannels = maxChannels;
-    system->output.open((flags & FMOD_INIT_FOLLOW_CLOCK) != 0);
+    system->output.open();
     return FMOD_OK;
 }
 
@@ -83,6 +84,7 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* nameOrData,
     *sound = nullptr;
     if (!system->maxChannels)
         return FMOD_ERR_UNINITIALIZED;
+    system->lastError.clear();
     std::vector<unsigned char> fromDisk;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(nameOrData);
     size_t size = 0;
@@ -91,20 +93,23 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* nameOrData,
             return FMOD_ERR_INVALID_PARAM;
         size = exinfo->length;
     } else {
-        if (!readFile(nameOrData, fromDisk))
+        if (!readFile(nameOrData, fromDisk)) {
+            system->lastError = "cannot be read";
             return FMOD_ERR_FILE_NOT_FOUND;
+        }
         bytes = fromDisk.data();
         size = fromDisk.size();
     }
     auto created = std::make_unique<FMOD_SOUND>();
     created->system = system;
-    std::string error;
-    if (!Mp3Decoder::decode(bytes, size, created->pcm, error))
+    if (!Mp3Decoder::decode(bytes, size, created->pcm, system->lastError))
         return FMOD_ERR_FORMAT;
     *sound = created.get();
     system->sounds.push_back(std::move(created));
     return FMOD_OK;
 }
+
+const char* FMOD_System_GetLastError(FMOD_SYSTEM* system) { return system ? system->lastError.c_str() : ""; }
 
 FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, int channelIndex, FMOD_SOUND* sound, bool paused,
                                   FMOD_CHANNEL** channel) {
@@ -165,7 +170,7 @@ FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* positi
         return FMOD_ERR_INVALID_HANDLE;
     if (!position || unit != FMOD_TIMEUNIT_MS)
         return FMOD_ERR_INVALID_PARAM;
-    uint64_t frame = 0;
+    double frame = 0;
     const PcmData* pcm = channel->system->mixer.heard(now(), frame);
     *position = pcm ? static_cast<unsigned int>(frame * 1000 / pcm->rate) : 0;
     return FMOD_OK;
@@ -190,13 +195,13 @@ FMOD_RESULT FMOD_Channel_GetSpectrum(FMOD_CHANNEL* channel, float* spectrum, int
     if (!spectrum || windowType != FMOD_WINDOW_HAMMING || numValues < 1 || numValues > FMOD_SPECTRUM_MAX ||
         channelOffset < 0 || channelOffset > 1)
         return FMOD_ERR_INVALID_PARAM;
-    uint64_t frame = 0;
+    double frame = 0;
     const PcmData* pcm = channel->system->mixer.heard(now(), frame);
     if (!pcm) {
         std::fill(spectrum, spectrum + numValues, 0.0f);
         return FMOD_OK;
     }
-    channel->system->spectrum.analyse(*pcm, frame, channelOffset, numValues, spectrum);
+    channel->system->spectrum.analyse(*pcm, static_cast<uint64_t>(frame), channelOffset, numValues, spectrum);
     return FMOD_OK;
 }
 
@@ -204,7 +209,7 @@ FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL* channel, bool* isPlaying) {
     if (!channel)
         return FMOD_ERR_INVALID_HANDLE;
     if (isPlaying)
-        *isPlaying = channel->system->mixer.isPlaying();
+        *isPlaying = channel->system->mixer.isPlaying(now());
     return FMOD_OK;
 }
 

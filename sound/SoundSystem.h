@@ -19,13 +19,15 @@ enum FMOD_RESULT {
     FMOD_ERR_UNINITIALIZED = 3,   // FMOD_System_Init has not succeeded yet
     FMOD_ERR_INITIALIZED = 4,     // FMOD_System_Init called twice
     FMOD_ERR_FILE_NOT_FOUND = 5,  // the path cannot be read
-    FMOD_ERR_FORMAT = 6,          // the data holds no decodable audio
+    FMOD_ERR_FORMAT = 6,          // the data holds no audio that this library plays
 };
 
+// Why the last FMOD_System_CreateSound on `system` failed, in words; "" after a success.
+const char* FMOD_System_GetLastError(FMOD_SYSTEM* system);
+
+// No initialisation flags are defined; any value is accepted. The music is played as it is, never
+// sped up, slowed down or skipped to follow a clock: callers that keep time follow the position.
 typedef unsigned int FMOD_INITFLAGS;
-// The channel follows the system's real-time clock: when the output device consumes faster or
-// slower than real time, playback is nudged back so that the music heard stays on the clock.
-const FMOD_INITFLAGS FMOD_INIT_FOLLOW_CLOCK = 0x4000;
 
 typedef unsigned int FMOD_MODE;
 const FMOD_MODE FMOD_SOFTWARE = 0x40;      // accepted; all mixing is in software anyway
@@ -50,10 +52,12 @@ struct FMOD_CREATESOUNDEXINFO {
 
 FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM** system);
 FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned int* version);
-// Opens the audio output (or the silent stand-in, reported in one log line). maxChannels 1..4096.
+// Opens the audio output (or the silent stand-in, reported in one log line) at the device's own
+// rate and buffer size. maxChannels 1..4096.
 FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData);
 // Decodes the whole sound now: from memory (FMOD_OPENMEMORY, exinfo->length bytes, copied) or from
-// the path nameOrData. MP3 (MPEG audio layers 1-3) at any rate, mono or stereo.
+// the path nameOrData. MP3 (MPEG audio layers 1-3) at any one rate (resampled at a fixed ratio
+// when it is not the output's), mono or stereo; a stream whose rate changes midway is refused.
 FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* nameOrData, FMOD_MODE mode,
                                     FMOD_CREATESOUNDEXINFO* exinfo, FMOD_SOUND** sound);
 // Starts the sound at position 0 on the system's channel, replacing what played there.
@@ -67,6 +71,7 @@ FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND* sound);
 
 FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL* channel, bool paused);
 // The position the listener hears now: what sits in the device's buffers is not counted yet.
+// While playing it advances with the device's pace, which may differ slightly from real time.
 FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* position, FMOD_TIMEUNIT unit);
 // Positions past the sound's length are refused.
 FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int position, FMOD_TIMEUNIT unit);
@@ -75,6 +80,6 @@ FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int positio
 // A full-scale sine reads about 1.0 in its bin, silence 0. Allocates only the first time a size is used.
 FMOD_RESULT FMOD_Channel_GetSpectrum(FMOD_CHANNEL* channel, float* spectrum, int numValues, int channelOffset,
                                      int windowType);
-// isPlaying may be null. The channel stops playing at the sound's end or on FMOD_Channel_Stop.
+// isPlaying may be null. The channel stops playing when the sound's end is heard, or on FMOD_Channel_Stop.
 FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL* channel, bool* isPlaying);
 FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL* channel);

@@ -29,8 +29,8 @@ bool FMODTimer::init() {
     unsigned int version = 0;
     FMOD_System_GetVersion(system, &version);
     std::cout << "Fmod Version = " << version << std::endl;
-    // The clock-following flag keeps the music heard on the tick clock that the demo reads.
-    result = FMOD_System_Init(system, 32, FMOD_INIT_FOLLOW_CLOCK, nullptr);
+    // 0x4000: the flags this program has always passed; the sound library defines none.
+    result = FMOD_System_Init(system, 32, 0x4000, nullptr);
     if (result != FMOD_OK) {
         std::cout << "Failed to initialize FMOD! Error code: " << result << std::endl;
         message = "Failed to initialize FMOD!";
@@ -58,6 +58,8 @@ bool FMODTimer::init() {
     }
     if (!sound) {
         std::cout << "Failed to create sound sysmte sound! Error code: " << created << std::endl;
+        if (*FMOD_System_GetLastError(system))
+            std::cout << "Sound file '" << fileName << "': " << FMOD_System_GetLastError(system) << std::endl;
         message = "FMOD Init : Failed to load soundfile!";
         return false;
     }
@@ -70,7 +72,7 @@ bool FMODTimer::init() {
         message = "Failed to play sound!";
         return false;
     }
-    anchor = pauseTick = lastFrameTime = now();
+    anchorTo(0);
     return true;
 }
 
@@ -96,6 +98,7 @@ bool FMODTimer::dispose() {
 }
 
 void FMODTimer::pause() {
+    frozen = getTime();
     paused = true;
     FMOD_Channel_SetPaused(channel, true);
     pauseTick = now();
@@ -106,16 +109,25 @@ void FMODTimer::play() {
     FMOD_Channel_SetPaused(channel, false);
     unsigned int pos = 0;
     FMOD_Channel_GetPosition(channel, &pos, FMOD_TIMEUNIT_MS);
-    anchor = now() - pos;
-    lastFrameTime = pos;
+    anchorTo(pos);
+}
+
+unsigned int FMODTimer::getTime() {
+    return paused ? frozen : static_cast<unsigned int>(clock.read(now()));
 }
 
 void FMODTimer::setTime(unsigned int ms) {
     FMOD_Channel_SetPosition(channel, ms, FMOD_TIMEUNIT_MS);
-    anchorAt(ms);
+    anchorTo(ms);
 }
 
-void FMODTimer::updateSDLTime(unsigned int ms) { anchorAt(ms); }
+void FMODTimer::updateSDLTime(unsigned int ms) { anchorTo(ms); }
+
+void FMODTimer::anchorTo(unsigned int ms) {
+    anchorAt(ms);
+    clock.set(now(), ms);
+    frozen = ms;
+}
 
 unsigned int FMODTimer::getFMODTime() {
     unsigned int pos = 0;
@@ -123,7 +135,15 @@ unsigned int FMODTimer::getFMODTime() {
     return pos;
 }
 
-void FMODTimer::updateSystem() { FMOD_System_Update(system); }
+void FMODTimer::updateSystem() {
+    FMOD_System_Update(system);
+    bool playing = false;
+    if (paused || FMOD_Channel_IsPlaying(channel, &playing) != FMOD_OK || !playing)
+        return;  // past the music's end the clock runs on alone
+    unsigned int pos = 0;
+    FMOD_Channel_GetPosition(channel, &pos, FMOD_TIMEUNIT_MS);
+    clock.follow(now(), pos);
+}
 
 void FMODTimer::GetDirectSoundData(Timer::SoundChannel which, int count, float* out) {
     switch (which) {

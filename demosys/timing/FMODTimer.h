@@ -1,12 +1,15 @@
 #pragma once
-// The music clock: plays the music file through the sound library and keeps Timer's tick clock,
-// re-anchored to the music's position when playback starts (play) or is moved (setTime). Serves
-// the music's spectrum to the effects.
+// The music clock: plays the music file through the sound library and keeps a clock on the tick
+// counter, anchored to the music's position when playback starts (play) or is moved (setTime).
+// The music is the master: its samples are played as they are, and while it plays the clock
+// follows the position heard, once a frame in updateSystem, by slightly changing its speed
+// (SlewClock), so that it never jumps backwards. Serves the music's spectrum to the effects.
 //
 // Owns the sound system, the sound and two spectrum buffers; dispose() (also run by the destructor)
 // stops the music and releases the sound library.
 #include <string>
 
+#include "demosys/timing/SlewClock.h"
 #include "demosys/timing/Timer.h"
 #include "sound/SoundSystem.h"
 
@@ -24,8 +27,10 @@ public:
     void pause() override;
     // Starts the music and re-anchors the clock to its position.
     void play() override;
+    unsigned int getTime() override;
     // Moves the music and the clock.
     void setTime(unsigned int ms) override;
+    // Steers the clock toward the music heard, while it plays.
     void updateSystem() override;
     // Channels LEFT and RIGHT: up to FMOD_SPECTRUM_MAX values; SUM and AVERAGE: at most the
     // buffer size (8192), larger counts are cut to it.
@@ -40,10 +45,14 @@ public:
 private:
     static constexpr int kSpectrumSize = 8192;
 
+    void anchorTo(unsigned int ms);  // the clock reads ms from now on
+
     FMOD_SOUND* sound = nullptr;
     FMOD_SYSTEM* system = nullptr;
     FMOD_CHANNEL* channel = nullptr;
     float* leftSpectrum;
     float* rightSpectrum;
     std::string fileName;
+    SlewClock clock;
+    unsigned int frozen = 0;  // the time while paused
 };

@@ -75,3 +75,20 @@ TEST(Mp3Decoder, DamagedOrCutStreamsDecodeWhatIsLeft) {
         EXPECT_LE(pcm.frames(), 88200u + 1152u);
     }
 }
+
+// Two streams back to back, 44.1 kHz then 22.05 kHz: decoded as one, the first part would play at
+// half speed.
+TEST(Mp3Decoder, RefusesASampleRateChangeMidway) {
+    TempDir dir;
+    Tone high, low;
+    high.seconds = low.seconds = 1.0;
+    low.rate = 22050;
+    const std::string a = readWholeFile(toneMp3(dir.path(), "a.mp3", high));
+    const std::string b = readWholeFile(toneMp3(dir.path(), "b.mp3", low));
+    ASSERT_FALSE(a.empty() || b.empty());
+    PcmData pcm;
+    std::string error;
+    EXPECT_FALSE(decode(a + b, pcm, error));
+    EXPECT_NE(error.find("from 44100 Hz to 22050 Hz"), std::string::npos) << error;
+    EXPECT_EQ(pcm.frames(), 0u);
+}

@@ -92,6 +92,7 @@ TEST(SoundSystem, ReportsErrorsInsteadOfFailingLater) {
     FMOD_RESULT result;
     EXPECT_EQ(soundFromMemory(system, garbage, result), nullptr);
     EXPECT_EQ(result, FMOD_ERR_FORMAT);
+    EXPECT_STRNE(FMOD_System_GetLastError(system), "") << "says why";
     EXPECT_EQ(FMOD_System_CreateSound(system, garbage.data(), FMOD_OPENMEMORY, nullptr, &sound), FMOD_ERR_INVALID_PARAM)
         << "memory without its length";
 
@@ -174,7 +175,7 @@ TEST(SoundSystem, WithoutAnAudioDevicePlaysSilentlyInRealTime) {
     AudioDriver driver("no-such-driver");
     const std::string mp3 = toneMp3(dir.path(), "t.mp3", Tone());
     testing::internal::CaptureStdout();
-    FMOD_SYSTEM* system = openSystem(FMOD_INIT_FOLLOW_CLOCK);
+    FMOD_SYSTEM* system = openSystem();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("no audio device"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

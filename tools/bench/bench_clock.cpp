@@ -1,8 +1,15 @@
-// Music clock accuracy: plays a noise track through FMODTimer on SDL's disk audio driver and
+// Music clock accuracy, in two parts.
+//
+// First, the callback patterns of real sound devices and servers, simulated (two minutes each,
+// in simulated time): for each, the discontinuities in the music, its largest change of pace, and
+// the largest distance between the demo clock and the music heard after the first second (also
+// the demo clock's largest pace off real time, and the underruns).
+//
+// Then a live run: plays a noise track through FMODTimer on SDL's disk audio driver and
 // compares, at every frame of a 60 fps loop, the demo time (FMODTimer::getTime) with the music
 // position actually written by the driver at that moment.
 //
-//   bench_clock [seconds=60] [disk delay ms per 1024-frame buffer=23]
+//   bench_clock [seconds=60, 0 for the simulations only] [disk delay ms per 1024-frame buffer=23]
 //
 // The driver's output file is watched from a second thread; each write is timed, and the music
 // position of the written samples is found by matching them against the decoded track (noise,
@@ -35,6 +42,7 @@
 #include "demosys/timing/FMODTimer.h"
 #include "krvutils/KRVIO.h"
 #include "sound/Mp3Decoder.h"
+#include "tests/demosys/timing/PlaybackSimulation.h"
 #include "tests/sound/ToneMp3.h"
 
 namespace {
@@ -77,6 +85,17 @@ long long locate(const PcmData& music, const int16_t* out, long long from, long 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const std::string delay = argc > 2 ? argv[2] : "23";
+
+    std::printf("bench_clock: simulated callback patterns, %s\n", "two minutes each");
+    std::printf("  %-36s %15s %12s %14s %11s %9s\n", "pattern", "discontinuities", "rate change", "clock distance",
+                "clock pace", "underruns");
+    for (const PlaybackPattern& p : playbackPatterns()) {
+        const PlaybackFigures f = simulatePlayback(p);
+        std::printf("  %-36s %15d %10.4f %% %11.2f ms %9.3f %% %9d\n", p.name.c_str(), f.discontinuities,
+                    100 * f.rateChange, f.clockDistanceMs, 100 * f.clockPaceChange, f.mixerUnderruns);
+    }
+    if (seconds <= 0)
+        return 0;
     char pattern[] = "/tmp/bench_clock-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string raw = dir + "/out.raw";

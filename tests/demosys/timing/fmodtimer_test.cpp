@@ -133,13 +133,22 @@ TEST_F(FMODTimerTest, LoadsFromTheArchive) {
 }
 
 TEST_F(FMODTimerTest, FailedLoadsSayWhyAndFreeTheDevice) {
+    // Two streams back to back, the second at half the rate.
+    Tone low;
+    low.rate = 22050;
+    dir.write("low.wav", toneWav(low));
+    ASSERT_EQ(std::system("lame --quiet --cbr -b 64 low.wav low.mp3"), 0);
+    dir.write("resources/sound/tworates.mp3", readWholeFile(kMusic) + readWholeFile("low.mp3"));
     struct Case { int mode; const char* file; const char* log; const char* message; };
     for (Case c : {Case{KRVIO::KRV_RESOURCES_7Z, "resources/sound/missing.mp3", "Error code: 0\n",
                         "FMOD Init : Failed to load soundfile from archive!"},
                    Case{KRVIO::KRV_RESOURCES_FLAT, "resources/sound/missing.mp3",
                         "Failed to create sound sysmte sound! Error code: ", "FMOD Init : Failed to load soundfile!"},
                    Case{KRVIO::KRV_RESOURCES_FLAT, "resources/sound/broken.mp3",
-                        "Failed to create sound sysmte sound! Error code: ", "FMOD Init : Failed to load soundfile!"}}) {
+                        "Failed to create sound sysmte sound! Error code: ", "FMOD Init : Failed to load soundfile!"},
+                   Case{KRVIO::KRV_RESOURCES_FLAT, "resources/sound/tworates.mp3",
+                        "Sound file 'resources/sound/tworates.mp3': the sample rate changes from 44100 Hz to 22050 Hz",
+                        "FMOD Init : Failed to load soundfile!"}}) {
         KRVIO::destroy();
         KRVIO::init(c.mode);
         testing::internal::CaptureStdout();
