@@ -138,8 +138,12 @@ unsigned int FMODTimer::getFMODTime() {
 void FMODTimer::updateSystem() {
     FMOD_System_Update(system);
     bool playing = false;
-    if (paused || FMOD_Channel_IsPlaying(channel, &playing) != FMOD_OK || !playing)
-        return;  // past the music's end the clock runs on alone
+    if (paused)
+        return;
+    if (FMOD_Channel_IsPlaying(channel, &playing) != FMOD_OK || !playing) {
+        clock.runAlone(now());  // past the music's end
+        return;
+    }
     unsigned int pos = 0;
     FMOD_Channel_GetPosition(channel, &pos, FMOD_TIMEUNIT_MS);
     clock.follow(now(), pos);

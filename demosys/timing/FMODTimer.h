@@ -1,9 +1,10 @@
 #pragma once
 // The music clock: plays the music file through the sound library and keeps a clock on the tick
 // counter, anchored to the music's position when playback starts (play) or is moved (setTime).
-// The music is the master: its samples are played as they are, and while it plays the clock
-// follows the position heard, once a frame in updateSystem, by slightly changing its speed
-// (SlewClock), so that it never jumps backwards. Serves the music's spectrum to the effects.
+// The music is the master: its samples are played as they are. After play or setTime the clock
+// starts when the music is heard (a few buffers later); while it plays the clock follows the
+// position heard, once a frame in updateSystem, by slightly changing its speed (SlewClock), and
+// never steps backwards. Past the music's end it runs on alone. Serves the music's spectrum to the effects.
 //
 // Owns the sound system, the sound and two spectrum buffers; dispose() (also run by the destructor)
 // stops the music and releases the sound library.

@@ -21,19 +21,28 @@ TEST(MusicClock, MusicIsUntouchedAndTheClockStaysOnItUnderEveryCallbackPattern) 
     }
 }
 
-// The clock's edges: far ahead of the music it waits; far behind it jumps forward; a new anchor
-// may go anywhere.
-TEST(MusicClock, WaitsWhenFarAheadAndJumpsWhenFarBehind) {
+// The clock's edges: it starts with the music, or alone when the music never moves; far ahead
+// of the music it waits; far behind it jumps forward.
+TEST(MusicClock, StartsWithTheMusicWaitsWhenFarAheadAndJumpsWhenFarBehind) {
     SlewClock c;
     c.set(1000, 5000);
-    EXPECT_EQ(c.read(1000), 5000);
-    EXPECT_EQ(c.read(1100), 5100);
-    c.follow(1100, 5000);  // the music stalled: 100 ms behind the clock
-    EXPECT_EQ(c.read(1300), 5100) << "waits";
+    c.follow(1100, 5000);
+    EXPECT_EQ(c.read(1100), 5000) << "the music is not heard yet";
+    c.follow(1120, 5010);
+    EXPECT_EQ(c.read(1220), 5110) << "starts onto the music";
+    c.follow(1220, 5000);  // the music stalled: 110 ms behind the clock
+    EXPECT_EQ(c.read(1300), 5110) << "waits";
     c.follow(1300, 5200);
-    EXPECT_GT(c.read(1400), 5100);
+    EXPECT_GT(c.read(1400), 5110);
     c.follow(1400, 9000);
     EXPECT_EQ(c.read(1400), 9000) << "jumps forward";
-    c.set(1500, 100);
-    EXPECT_EQ(c.read(1500), 100);
+
+    SlewClock silent;
+    silent.set(0, 100);
+    silent.follow(400, 100);
+    EXPECT_EQ(silent.read(400), 100);
+    silent.follow(600, 100);
+    EXPECT_EQ(silent.read(700), 200) << "not waited for longer than half a second";
+    silent.runAlone(700);
+    EXPECT_EQ(silent.read(800), 300);
 }
