@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include "demosys/animation/Animation.h"
+#include "demosys/animation/AnimationParser.h"
 #include "demosys/pools/DataAnimationPool.h"
 #include "demosys/pools/DataBinaryPool.h"
 #include "demosys/pools/DataEffectPool.h"
@@ -20,6 +22,8 @@
 #include "demosys/timing/KRVTime.h"
 #include "demosys/loader/ProgressBar.h"
 #include "demosys/loader/ResourceDefinition.h"
+#include "demosys/scene/KRVScene.h"
+#include "demosys/scene/KRVSceneLoader.h"
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/ShaderCache.h"
@@ -116,15 +120,49 @@ bool ResourceLoader::loadDataFiles() {
     KRVDemosys::pBar->loadData();
     KRVDemosys::pBar->draw();
 
-    if (!loadShaders() || !loadTextures())
+    if (!loadShaders() || !loadScenes() || !loadTextures())
         return false;
+    DataObjectPool* scenes = KRVDemosys::sceneDataPool;
+    for (int i = 0; i < scenes->size(); ++i)
+        if (KRVScene* scene = scenes->getObject(i))
+            scene->mapTextureData();
     flushBar();
     if (!KRVDemosys::shaderCache)
         KRVDemosys::shaderCache = ownShaderCache = new ShaderCache();
     KRVDemosys::shaderCache->init();
-    if (!loadBinaries())
+    if (!loadBinaries() || !loadAnimations())
         return false;
     flushBar();
+    return true;
+}
+
+bool ResourceLoader::loadScenes() {
+    std::cout << "[Loading 3D Objects]" << std::endl;
+    for (const ResourceInfo::SceneInfo& info : KRVDemosys::SceneList) {
+        const std::string path = KRVIO::ScenePath + info.file;
+        std::cout << "Loading : '" << path << std::endl;
+        KRVSceneLoader loader(path);
+        KRVScene* scene = loader.loadScene();
+        if (!loader.isValid())
+            return fail(loader.getErrorMessage());
+        KRVDemosys::sceneDataPool->addObject(info.name, scene);
+        tickBar();
+    }
+    return true;
+}
+
+bool ResourceLoader::loadAnimations() {
+    std::cout << "[Loading Animation Data]" << std::endl;
+    for (const ResourceInfo::AnimationInfo& info : KRVDemosys::AnimationList) {
+        const std::string path = KRVIO::MiscPath + info.file;
+        AnimationParser parser(path);
+        Animation* animation = parser.parse();
+        if (!parser.isValid())
+            return fail(parser.getErrorMessage());
+        KRVDemosys::animDataPool->addAnimation(info.name, animation);
+        std::cout << "Loaded '" << path << "' using alias " << info.name << std::endl;
+        tickBar();
+    }
     return true;
 }
 

@@ -17,8 +17,6 @@ class ShaderCache;
 // createEffectObjects, createTrackData, loadSound, initDemo, dispose. A step that fails returns
 // false; getErrorMessage() then says why (track validation alone fails without a message). Objects
 // made before a failure stay in their pools and are deleted by dispose().
-//
-// Scene files and path animations are not loaded yet: their loaders come with the scene graph.
 class ResourceLoader {
 public:
     // The optional debug lines are on when KRVIO::debug is set at construction.
@@ -31,8 +29,9 @@ public:
     // Lets the production adjust the metrics, opens the window or full screen and records the GL
     // extensions into the registry.
     bool initScreen(ScreenMetrics* metrics, const char* title);
-    // Runs the definition's resource and effect hooks, then loads shaders, textures, the shader
-    // cache and binaries behind the progress bar.
+    // Runs the definition's resource and effect hooks, then loads shaders, scenes, textures (and
+    // binds the scenes' materials to them), the shader cache, binaries and path animations behind
+    // the progress bar.
     bool loadDataFiles();
     // Runs the definition's DefineEffectInstances. Always true.
     bool createEffectObjects();
@@ -72,7 +71,9 @@ public:
 private:
     bool fail(std::string message);
     bool loadShaders();
+    bool loadScenes();
     bool loadTextures();
+    bool loadAnimations();
     bool loadBinaries();
     // loadShader reading through the source cache that loadShaders and reloadShaders keep.
     bool loadShaderPair(Shader* shader, const ResourceInfo::ShaderInfo& info);

@@ -2,10 +2,13 @@
 
 #include <iostream>
 
+#include "demosys/animation/Animation.h"
+
 DataAnimationPool::DataAnimationPool() : DataKeyedPool(true) {}
 
 DataAnimationPool::~DataAnimationPool() {
     std::cout << "[Dispose animationPool]" << std::endl;
+    deleteAll();
 }
 
 void DataAnimationPool::addAnimation(std::string key, Animation* animation) {
@@ -21,5 +24,8 @@ bool DataAnimationPool::exist(std::string key) {
 }
 
 std::string DataAnimationPool::toString() {
-    return "AnimationPool {\n}\n";
+    std::string out = "AnimationPool {\n";
+    for (auto& entry : entries)
+        out += "    " + entry.first + " = " + entry.second->toString();
+    return out + "}\n";
 }

@@ -2,10 +2,13 @@
 
 #include <iostream>
 
+#include "demosys/scene/KRVScene.h"
+
 DataObjectPool::DataObjectPool() : DataKeyedPool(true) {}
 
 DataObjectPool::~DataObjectPool() {
     std::cout << "[Dispose objectPool]" << std::endl;
+    deleteAll();
 }
 
 void DataObjectPool::addObject(std::string key, KRVScene* scene) {

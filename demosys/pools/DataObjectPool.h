@@ -6,9 +6,8 @@
 
 class KRVScene;
 
-// The loaded scenes, by key; size() counts add calls. The pool owns its scenes, but deleting one
-// needs the complete KRVScene, which comes with the scene graph: until that class exists no scene
-// can be made, so the destructor has nothing to delete. With it, the destructor calls deleteAll().
+// The loaded scenes, by key; size() counts add calls. The pool owns its scenes and deletes them
+// (each once) with itself.
 class DataObjectPool : public DataKeyedPool<KRVScene> {
 public:
     DataObjectPool();
