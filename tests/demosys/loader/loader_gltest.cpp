@@ -11,7 +11,12 @@
 #include <functional>
 #include <sstream>
 
+#include "demosys/animation/Animation.h"
+#include "demosys/pools/DataAnimationPool.h"
 #include "demosys/pools/DataBinaryPool.h"
+#include "demosys/pools/DataObjectPool.h"
+#include "demosys/scene/KRVMaterial.h"
+#include "demosys/scene/KRVScene.h"
 #include "demosys/pools/DataEffectPool.h"
 #include "demosys/pools/DataShaderPool.h"
 #include "demosys/pools/DataTexturePool.h"
@@ -31,6 +36,7 @@
 #include "loader_fixture.h"
 #include "support/GLWindow.h"
 #include "support/TempDir.h"
+#include "tools/scenekit/SceneWriter.h"
 
 namespace {
 
@@ -73,7 +79,9 @@ class FixtureDefinition : public ResourceDefinition {
 public:
     void DefineResouces() override {
         for (auto& s : shaders) AddShader(s);
+        for (auto& s : scenes) AddScene(s);
         for (auto& t : textures) AddTexture(t);
+        for (auto& a : animations) AddAnimation(a);
         for (auto& b : binaries) AddBinary(b);
         for (auto& v : videos) AddVideo(v);
     }
@@ -82,7 +90,9 @@ public:
         for (auto& i : instances) CreateEffectInstance("RecordingEffect", i.first, i.second);
     }
     std::vector<ResourceInfo::ShaderInfo> shaders;
+    std::vector<ResourceInfo::SceneInfo> scenes;
     std::vector<ResourceInfo::TextureInfo> textures;
+    std::vector<ResourceInfo::AnimationInfo> animations;
     std::vector<ResourceInfo::BinaryInfo> binaries;
     std::vector<ResourceInfo::VideoInfo> videos;
     std::vector<std::pair<std::string, bool>> instances;
@@ -326,6 +336,48 @@ TEST_F(LoaderTest, LoadsTheSameTreeFromTheArchive) {
     EXPECT_EQ(3, KRVDemosys::binaryDataPool->getData("data")->size());
 }
 
+// A scene whose material uses an image the definition also names, and one that only the scene
+// names: both images load once, and the materials get the pooled textures.
+std::string texturedScene() {
+    scenekit::SceneWriter s;
+    auto quad = s.mesh("Quad", scenekit::plane(1, 1));
+    s.object("Red", quad, s.material("RedMat").texture(s.texture("red.png")));
+    s.object("Green", quad, s.material("GreenMat").texture(s.texture("green.png")));
+    return s.bytes();
+}
+
+TEST_F(LoaderTest, LoadsScenesBeforeTexturesAndPathAnimationsLast) {
+    writeTree();
+    defineTree();
+    dir.write("resources/graphics/green.png", loaderfixture::solidPng(2, 2, {0, 255, 0}));
+    dir.write("resources/objects/room.vbo", texturedScene());
+    dir.write("resources/misc/path.ani", "KRVANI1\nkeyframes 1\npos 1 2 3\nrot 4 5\n");
+    definition.scenes = {{"room", "room.vbo"}};
+    definition.animations = {{"path", "path.ani"}};
+    BarLog bar;
+    KRVDemosys::pBar = new CountingBar(&bar);
+
+    std::string log;
+    ASSERT_TRUE(load(&log)) << loader.getErrorMessage();
+    EXPECT_TRUE(linesInOrder(log, {"[Loading Shaders]", "[Loading 3D Objects]", "Loading : 'resources/objects/room.vbo",
+                                   "[Loading Textures]", "Load : resources/graphics/red.png",
+                                   "Load : resources/graphics/green.png", "[Loading Binary Data]",
+                                   "[Loading Animation Data]", "Loaded 'resources/misc/path.ani' using alias path"}));
+    // The total is counted before the scene adds green.png: 1 scene + 3 textures + 3 + 1 animation
+    // + 1 binary + 1 video. The scene, all 4 textures and the animation tick, then the sound step.
+    EXPECT_EQ(10, bar.total);
+    EXPECT_EQ(7, bar.ticks);
+
+    KRVScene* room = KRVDemosys::sceneDataPool->getObject(std::string("room"));
+    ASSERT_NE(nullptr, room);
+    EXPECT_EQ(KRVDemosys::textureDataPool->getTexture("red"), room->getMaterialByName("RedMat")->getDiffuseTexture());
+    EXPECT_EQ(KRVDemosys::textureDataPool->getTexture("green.png"),
+              room->getMaterialByName("GreenMat")->getDiffuseTexture());
+    EXPECT_NE(nullptr, room->getMaterialByName("GreenMat")->getDiffuseTexture());
+    EXPECT_EQ(1, KRVDemosys::animDataPool->getAnimation("path")->countKeyFrames());
+    EXPECT_EQ("AnimationPool {\n    path = Animation { keyframes = 1 }\n}\n", KRVDemosys::animDataPool->toString());
+}
+
 // Each failure stops the load with its message, leaves the loader invalid, and dispose then
 // deletes whatever was pooled so far.
 struct FailureCase {
@@ -381,6 +433,30 @@ INSTANTIATE_TEST_SUITE_P(
                         d.textures.push_back({"junk", "junk.png", kTex2D, false});
                     },
                     "Failed to load texture!\nFile : 'resources/graphics/junk.png'", false},
+        FailureCase{"MissingScene",
+                    [](TempDir&, FixtureDefinition& d) { d.scenes.push_back({"s", "none.vbo"}); },
+                    "Object 'resources/objects/none.vbo' not found", false},
+        FailureCase{"DamagedScene",
+                    [](TempDir& t, FixtureDefinition& d) {
+                        t.write("resources/objects/cut.vbo", texturedScene().substr(0, 40));
+                        d.scenes.push_back({"s", "cut.vbo"});
+                    },
+                    "Damaged object file 'resources/objects/cut.vbo' : ", true},
+        FailureCase{"SceneTextureNeverLoads",
+                    [](TempDir& t, FixtureDefinition& d) {
+                        t.write("resources/objects/room.vbo", texturedScene());
+                        d.scenes.push_back({"s", "room.vbo"});
+                    },
+                    "Failed to load texture!\nFile : 'resources/graphics/green.png'", false},
+        FailureCase{"MissingAnimation",
+                    [](TempDir&, FixtureDefinition& d) { d.animations.push_back({"a", "none.ani"}); },
+                    "Error while loading animation data\nFile 'resources/misc/none.ani' not found!\n", false},
+        FailureCase{"AnimationHeader",
+                    [](TempDir& t, FixtureDefinition& d) {
+                        t.write("resources/misc/bad.ani", "KRVANI2\nkeyframes 0\n");
+                        d.animations.push_back({"a", "bad.ani"});
+                    },
+                    "Error while loading animation data\nFile : 'resources/misc/bad.ani' have invalid header\n", false},
         FailureCase{"MissingBinary",
                     [](TempDir&, FixtureDefinition& d) { d.binaries.push_back({"none", "none.bin"}); },
                     "Failed to binary data!\nFile : 'resources/misc/none.bin'", false},
