@@ -107,6 +107,7 @@ KRVScene* KRVSceneLoader::loadScene() {
     timings = Timings();
     const Clock::time_point start = Clock::now();
     std::unique_ptr<File> file(KRVIO::loadFile(fileName));
+    timings.fetch = secondsSince(start);
     if (!file || !file->exists()) {
         errorMessage = "Object '" + fileName + "' not found";
         valid = false;

@@ -38,6 +38,7 @@ public:
     // Where the time of the last loadScene went, in seconds (the loader benchmark reads it).
     struct Timings {
         double fileRead = 0;  // fetching the bytes and parsing the records
+        double fetch = 0;     // the part of fileRead spent fetching the bytes
         double deindex = 0;   // building the interleaved vertex arrays
         double upload = 0;    // vertex buffer creation and upload
     };
