@@ -21,24 +21,8 @@ void KRVCamera::use(float time) {
     glTranslatef(-t.x, -t.y, -t.z);
 }
 
-Mat KRVCamera::lookAtMatrix(Vector<float, 3> eye, Vector<float, 3> centre, Vector<float, 3> up) {
-    Vector<float, 3> d = centre - eye;
-    d.normalize();
-    Vector<float, 3> s = cross(up, d);
-    s.normalize();
-    Vector<float, 3> u = cross(s, d);
-    u.normalize();
-    Mat view;
-    for (int i = 0; i < 3; ++i) {
-        view[4 * i] = s[i];
-        view[4 * i + 1] = u[i];
-        view[4 * i + 2] = -d[i];
-    }
-    return view * Mat::translation(-eye);
-}
-
 void KRVCamera::lookAt(Vector<float, 3> eye, Vector<float, 3> centre, Vector<float, 3> up) {
-    glMultMatrixf(lookAtMatrix(eye, centre, up).data());
+    glMultMatrixf(Mat::lookAt(eye, centre, up).data());
 }
 
 void KRVCamera::lookAt(Vector<float, 3> eye, Vector<float, 3> centre, float roll) {
@@ -49,7 +33,7 @@ void KRVCamera::lookAt(Vector<float, 3> eye, Vector<float, 3> centre, float roll
     rolled[1] = std::sin(a);
     rolled[4] = -std::sin(a);
     rolled[5] = std::cos(a);
-    glMultMatrixf((rolled * lookAtMatrix(eye, centre, Vector<float, 3>(0.0f, -1.0f, 0.0f))).data());
+    glMultMatrixf((rolled * Mat::lookAt(eye, centre, Vector<float, 3>(0.0f, -1.0f, 0.0f))).data());
 }
 
 void KRVCamera::attach(KRVObject* obj, Vector<float, 3> offset, Vector<float, 3> rotation) {

@@ -34,10 +34,6 @@ public:
     // translation; the world matrix must be rigid).
     void attach(KRVObject* obj, Vector<float, 3> offset, Vector<float, 3> rotation);
 
-    // The matrix lookAt(eye, centre, up) multiplies onto the GL matrix.
-    static Matrix<float, 4, 4, 16> lookAtMatrix(Vector<float, 3> eye, Vector<float, 3> centre,
-                                                Vector<float, 3> up);
-
 private:
     std::string name;
     KRVAnimation* animation = nullptr;

@@ -224,7 +224,7 @@ Mat chooseView(KRVScene& scene, const Options& o, std::string& error, float& sce
     const float distance = 0.5f * sceneSize / std::tan(o.fov * 0.5f * 3.1415927f / 180.0f) + 0.5f * sceneSize;
     const V3 eye = centre + V3(0, 0.5f, 1).normalize() * distance;
     // Built with the engine's look-at convention, whose upright up vector is (0, -1, 0).
-    return KRVCamera::lookAtMatrix(eye, centre, V3(0, -1, 0));
+    return Mat::lookAt(eye, centre, V3(0, -1, 0));
 }
 
 // Into the window main opened at the picture's size.

@@ -9,7 +9,6 @@
 
 #include "demosys/animation/KRVAnimation.h"
 #include "demosys/gpu/VBO.h"
-#include "demosys/scene/KRVCamera.h"
 #include "demosys/scene/KRVLight.h"
 #include "demosys/scene/KRVObject.h"
 #include "demosys/scene/KRVObjectGroup.h"
@@ -263,12 +262,13 @@ TEST(KRVLight, VolumesScaleTheUnitMeshesToTheLightsReach) {
     expectNear({5, 4, -46}, apply(point.getGlobalMatrix(), {1, 1, 1}));
 }
 
+
+// The view KRVCamera::lookAt multiplies onto the GL matrix.
 TEST(KRVCamera, LookAtWithDownUpVectorIsUpright) {
-    const Mat view = KRVCamera::lookAtMatrix({0, 0, 10}, {0, 0, 0}, {0, -1, 0});
+    const Mat view = Mat::lookAt({0, 0, 10}, {0, 0, 0}, {0, -1, 0});
     expectNear({0, 1, -10}, apply(view, {0, 1, 0}));
     expectNear({1, 0, -10}, apply(view, {1, 0, 0}));
-    // Looking down the X axis from the side.
-    const Mat side = KRVCamera::lookAtMatrix({10, 0, 0}, {0, 0, 0}, {0, -1, 0});
+    const Mat side = Mat::lookAt({10, 0, 0}, {0, 0, 0}, {0, -1, 0});
     expectNear({0, 0, -10}, apply(side, {0, 0, 0}));
     expectNear({0, 1, -10}, apply(side, {0, 1, 0}));
 }
