@@ -61,6 +61,18 @@ void Canvas::paintAlpha(const Field& mask, const std::function<Colour(int, int)>
         }
 }
 
+void Canvas::fadeBorders(float margin) {
+    auto ramp = [margin](float d) {
+        const float t = std::clamp(d / margin, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float k = ramp(std::min(x + 0.5f, w - x - 0.5f)) * ramp(std::min(y + 0.5f, h - y - 0.5f));
+            for (int c = 0; c < 4; ++c) px[index(x, y) + c] *= k;
+        }
+}
+
 Canvas Canvas::shrunk(int width, int height) const {
     Canvas out(width, height);
     const float sx = static_cast<float>(w) / width, sy = static_cast<float>(h) / height;

@@ -30,6 +30,10 @@ public:
     // Alpha from a mask, colour per position (for pictures drawn with blending).
     void paintAlpha(const Field& mask, const std::function<Colour(int, int)>& paint);
 
+    // Fades to transparent black over `margin` pixels at the edges, so the border of a quad
+    // never cuts through a glow.
+    void fadeBorders(float margin);
+
     // Smaller copy, each output pixel the mean of the input pixels it covers.
     Canvas shrunk(int width, int height) const;
 

@@ -108,6 +108,7 @@ Canvas TitleArt::titleFrame(float burst) const {
     const float heat = 0.7f * burst * burst;
     c.over(mask, [&](int, int y) { return chrome(y + 0.5f, top, bottom, heat); });
     c.addLight(topEdges(mask), src.colour("white"), 0.5f);
+    c.fadeBorders(64.0f);
     return c;
 }
 
@@ -144,7 +145,7 @@ Canvas TitleArt::logo() const {
     Field wordGlow = wordmark;
     wordGlow.blur(8.0f, false);
     c.addLight(wordGlow, src.colour("accent"), 0.5f);
-    c.over(emblem, [&](int, int y) { return chrome(y + 0.5f, cy - r, cy + r, 0.0f); });
+    c.over(emblem, [&](int, int y) { return chrome(y + 0.5f, cy - r, cy + r, 0.2f); });
     c.addLight(topEdges(emblem), src.colour("white"), 0.4f);
     c.over(wordmark, src.colour("white"));
     c.over(rule, src.colour("accent"), 0.8f);
