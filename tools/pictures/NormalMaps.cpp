@@ -56,15 +56,13 @@ Field NormalMaps::concrete(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            h.at(x, y) = 6.0f * slow.fractal(u, v, 4, 5, 0.55f) + 0.9f * sand.fractal(u, v, 128, 3, 0.6f);
+            h.at(x, y) = 8.0f * slow.fractal(u, v, 4, 6, 0.55f) + 1.1f * sand.fractal(u, v, 128, 2, 0.6f);
         }
     Rng rng(203);
     for (int i = 0; i < size * 2; ++i) {
         const float k = rng.uniform();
         addDimple(h, rng.range(0.0f, size), rng.range(0.0f, size), 0.8f + 4.0f * k * k * k, -rng.range(0.8f, 2.0f));
     }
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) h.at(x, y) += 0.25f * rng.gauss();
     return h;
 }
 
