@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "demosys/KRVDemosys.h"
-#include "demosys/ScreenMetrics.h"
-#include "demosys/Texture.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
+#include "demosys/gpu/Texture.h"
 #include "krvutils/File.h"
 #include "krvutils/KRVIO.h"
 
