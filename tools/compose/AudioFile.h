@@ -1,0 +1,21 @@
+#pragma once
+// Writing the mastered song: 16-bit stereo WAV, or MP3 through the lame encoder. Both are written
+// to a temporary file next to the target and renamed into place, so an interrupted run never
+// leaves a broken file behind.
+#include <string>
+#include <vector>
+
+class AudioFile {
+public:
+    AudioFile() = delete;
+
+    // Samples rounded to 16 bits (the exact bytes the encoder is given).
+    static std::string wavBytes(const std::vector<float>& stereo, int rate);
+    // Throws std::runtime_error naming the file and the cause.
+    static void writeWav(const std::string& path, const std::vector<float>& stereo, int rate);
+    // 320 kbit/s, whose low-pass (about 20 kHz) keeps the cymbals' air.
+    static void writeMp3(const std::string& path, const std::vector<float>& stereo, int rate);
+
+private:
+    static void writeBytes(const std::string& path, const std::string& bytes);
+};
