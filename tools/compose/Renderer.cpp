@@ -82,8 +82,15 @@ std::vector<float> Renderer::render(const Composition& c, const Arrangement& a, 
 
     std::vector<float> out;
     out.reserve(static_cast<size_t>(2 * (o.to - o.from)));
-    for (int64_t block = o.from; block < o.to; block += kBlock) {
-        const int frames = static_cast<int>(std::min<int64_t>(kBlock, o.to - block));
+    for (int64_t block = o.from, next = 0; block < o.to; block = next) {
+        // Blocks end on section borders, so the levels are counted for the right section.
+        while (section + 2 < rows.size() && a.frameOfBar(rows[section + 1].bar) <= block)
+            ++section;
+        int64_t border = o.to;
+        if (section + 2 < rows.size())
+            border = std::min(border, a.frameOfBar(rows[section + 1].bar));
+        const int frames = static_cast<int>(std::min<int64_t>(kBlock, border - block));
+        next = block + frames;
         std::fill(mixLeft.begin(), mixLeft.end(), 0.0f);
         std::fill(mixRight.begin(), mixRight.end(), 0.0f);
         std::fill(sendLeft.begin(), sendLeft.end(), 0.0f);
@@ -115,8 +122,6 @@ std::vector<float> Renderer::render(const Composition& c, const Arrangement& a, 
             voices.push_back(SynthVoice::create(c.instruments[n.instrument], n, a.rate));
             voiceInstrument.push_back(n.instrument);
         }
-        while (section + 2 < rows.size() && a.frameOfBar(rows[section + 1].bar) <= block)
-            ++section;
         for (int i = 0; i < count; ++i) {
             float *left, *right;
             if (channel[i] >= 0) {
