@@ -76,6 +76,8 @@ TEST(Composition, FaultsNameTheFileAndLine) {
         {"arrangement.txt", "section a\n  kit beat*0\n", "arrangement.txt:2: bad repeat count"},
         {"arrangement.txt", "section a\n  bass beat\nsection b\n  kit beat\n", "does not suit instrument \"bass\""},
         {"arrangement.txt", "section a\n  kit beat\nsection b\n  chords Hm\n", "arrangement.txt:4: unknown chord \"Hm\""},
+        {"arrangement.txt", "section a\n  kit beat fade -3\n", "arrangement.txt:2: expected: fade FROM TO"},
+        {"arrangement.txt", "section a\n  bass roots\n  chords Am\n", "arrangement.txt:2: pattern \"roots\" needs chords"},
         {"instruments.txt", "hiss noise gain -3\n", "instruments.txt:1: a noise voice needs a filter and a shape"},
     };
     EXPECT_EQ(loadError(tinySong()), "");
@@ -155,11 +157,12 @@ TEST(AudioFile, AFailedWriteLeavesNothingBehind) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
     }
+    dir.write("song.wav.part123", "left by a killed run");
     AudioFile::writeWav(dir.path() + "/song.wav", s, 44100);
     const std::string wav = readWholeFile(dir.path() + "/song.wav");
     EXPECT_EQ(wav.size(), 44u + 4000u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(readWholeFile(dir.path() + "/song.wav.part"), "");
+    EXPECT_EQ(readWholeFile(dir.path() + "/song.wav.part123"), "");
 }
 
 // Two bars of the first drop: rendered twice, mastered, encoded, decoded and looked at as the

@@ -56,8 +56,8 @@ Arrangement Arranger::arrange(const Composition& c, int rate) {
                     e.velocity = n.velocity;
                     const double steps = n.kind == PatternNote::Drum ? 1.0 : n.length * gate;
                     e.length = std::max<int64_t>(1, std::llround(steps * a.framesPerBar / p.stepsPerBar));
-                    const std::string& chord = chords.empty() ? std::string("C") : chords[static_cast<size_t>(at) % chords.size()];
-                    const std::vector<int> pitches = chordPitches(chord);
+                    const std::vector<int> pitches =
+                        chords.empty() ? std::vector<int>{0} : chordPitches(chords[static_cast<size_t>(at) % chords.size()]);
                     switch (n.kind) {
                     case PatternNote::Drum:
                         e.key = n.value;

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -44,6 +46,7 @@ std::string AudioFile::wavBytes(const std::vector<float>& stereo, int rate) {
 }
 
 void AudioFile::writeBytes(const std::string& path, const std::string& bytes) {
+    removeLeftovers(path);
     const std::string part = temporaryNameFor(path);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -65,17 +68,34 @@ void AudioFile::writeWav(const std::string& path, const std::vector<float>& ster
 }
 
 void AudioFile::writeMp3(const std::string& path, const std::vector<float>& stereo, int rate) {
-    const std::string wav = temporaryNameFor(path) + ".wav", part = temporaryNameFor(path);
-    writeBytes(wav, wavBytes(stereo, rate));
+    removeLeftovers(path);
+    const std::string part = temporaryNameFor(path);
+    const std::string wav = wavBytes(stereo, rate);
+    int toLame[2];
+    if (pipe(toLame) != 0)
+        throw std::runtime_error(path + ": cannot start the lame encoder: " + std::strerror(errno));
     const pid_t child = fork();
     if (child == 0) {
-        execlp("lame", "lame", "--quiet", "--noreplaygain", "-b", "320", "-q", "2", wav.c_str(), part.c_str(),
+        dup2(toLame[0], 0);
+        close(toLame[0]);
+        close(toLame[1]);
+        execlp("lame", "lame", "--quiet", "--noreplaygain", "-b", "320", "-q", "2", "-", part.c_str(),
                static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(toLame[0]);
+    // The encoder may stop reading early (it failed): then writing fails instead of killing us.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    for (size_t done = 0; child > 0 && done < wav.size();) {
+        const ssize_t n = write(toLame[1], wav.data() + done, wav.size() - done);
+        if (n <= 0 && errno != EINTR)
+            break;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    close(toLame[1]);
+    std::signal(SIGPIPE, previous);
     int status = 0;
     const bool ran = child > 0 && waitpid(child, &status, 0) == child;
-    std::remove(wav.c_str());
     if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::remove(part.c_str());
         throw std::runtime_error(path + ": the lame encoder " +
@@ -86,4 +106,15 @@ void AudioFile::writeMp3(const std::string& path, const std::vector<float>& ster
         std::remove(part.c_str());
         throw std::runtime_error(path + ": cannot be written: " + std::strerror(errno));
     }
+}
+
+void AudioFile::removeLeftovers(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".part";
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            fs::remove(it->path(), ec);
 }

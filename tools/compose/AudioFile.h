@@ -1,7 +1,8 @@
 #pragma once
 // Writing the mastered song: 16-bit stereo WAV, or MP3 through the lame encoder. Both are written
 // to a temporary file next to the target and renamed into place, so an interrupted run never
-// leaves a broken file behind.
+// leaves a broken file behind; the temporary files of a run that was killed are removed by the
+// next write of the same file.
 #include <string>
 #include <vector>
 
@@ -18,4 +19,5 @@ public:
 
 private:
     static void writeBytes(const std::string& path, const std::string& bytes);
+    static void removeLeftovers(const std::string& path);
 };

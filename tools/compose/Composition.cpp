@@ -7,6 +7,8 @@
 
 namespace {
 
+const int kMaxRepeat = 4096;
+
 // A comment starts with a "#" at the start of a word ("7#" is a sharp seventh).
 std::string withoutComment(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i)
@@ -268,7 +270,7 @@ void Composition::loadPatterns(const std::string& path) {
                     if (star != std::string::npos) {
                         token = word.substr(0, star);
                         double n = file.number(line, word.substr(star + 1));
-                        if (n < 1 || n != static_cast<int>(n))
+                        if (n < 1 || n > kMaxRepeat || n != static_cast<int>(n))
                             file.fail(line, "bad repeat count in \"" + word + "\"");
                         repeat = static_cast<int>(n);
                     }
@@ -352,12 +354,13 @@ void Composition::loadArrangement(const std::string& path) {
             continue;
         }
         Track t;
-        t.line = line.number;
         t.instrument = instrumentIndex(w[0]);
         if (t.instrument < 0)
             file.fail(line, "unknown instrument \"" + w[0] + "\"");
         for (size_t i = 1; i < w.size(); ++i) {
-            if ((w[i] == "lowpass" || w[i] == "fade") && i + 2 < w.size()) {
+            if (w[i] == "lowpass" || w[i] == "fade") {
+                if (i + 2 >= w.size())
+                    file.fail(line, "expected: " + w[i] + " FROM TO");
                 double from = file.number(line, w[i + 1]), to = file.number(line, w[i + 2]);
                 if (w[i] == "lowpass") {
                     if (from < 20 || to < 20 || from > 20000 || to > 20000)
@@ -376,7 +379,7 @@ void Composition::loadArrangement(const std::string& path) {
             size_t star = name.find('*', 1);
             if (star != std::string::npos) {
                 double n = file.number(line, name.substr(star + 1));
-                if (n < 1 || n != static_cast<int>(n))
+                if (n < 1 || n > kMaxRepeat || n != static_cast<int>(n))
                     file.fail(line, "bad repeat count in \"" + name + "\"");
                 repeat = static_cast<int>(n);
                 name = name.substr(0, star);
@@ -397,6 +400,9 @@ void Composition::loadArrangement(const std::string& path) {
         }
         if (t.patterns.empty())
             file.fail(line, "a track needs at least one pattern");
+        for (int index : t.patterns)
+            if (index >= 0 && patterns[index].mode == Pattern::Chord && current->chords.empty())
+                file.fail(line, "pattern \"" + patterns[index].name + "\" needs chords: give the section's chords first");
         current->tracks.push_back(t);
     }
 }

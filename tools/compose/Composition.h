@@ -51,7 +51,6 @@ struct Track {
     std::vector<int> patterns;  // -1: a bar of rest
     double lowpassFrom = 0, lowpassTo = 0;  // Hz; 0: open
     double fadeFrom = 0, fadeTo = 0;        // dB
-    int line = 0;
 };
 
 struct SectionDef {

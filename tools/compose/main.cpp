@@ -35,6 +35,12 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+std::string formatBar(double bar) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", bar);
+    return text;
+}
+
 double db(double power) { return power > 0 ? 10.0 * std::log10(power) : -INFINITY; }
 
 void report(const Composition& c, const Arrangement& a, const Renderer::Options& o, const std::vector<float>& premaster,
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
             o.from = a.frameOfBar(fromBar);
             o.to = std::min(a.frames, a.frameOfBar(toBar));
             if (o.from >= o.to)
-                throw std::runtime_error("--bars " + bars + ": the song ends at bar " + std::to_string(c.table.end().bar));
+                throw std::runtime_error("--bars " + bars + ": the song ends at bar " + formatBar(c.table.end().bar));
         }
         Renderer::StemLevels levels;
         std::vector<float> mix = Renderer::render(c, a, o, wantReport ? &levels : nullptr);
