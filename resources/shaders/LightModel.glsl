@@ -20,17 +20,21 @@ struct Surface {
     float shininess;
 };
 
-// False where no geometry was drawn.
-bool readSurface(out Surface s) {
+// The position alone (one fetch), so that lights can drop pixels out of their reach before
+// reading the rest; false where no geometry was drawn.
+bool readPosition(out Surface s) {
     vec2 coord = gbufferCoord(screensize);
     float depth = texture2D(depthBuffer, coord).r;
-    if (gbufferEmpty(depth))
-        return false;
     s.position = viewPosition(depth, coord, ProjConst);
+    return !gbufferEmpty(depth);
+}
+
+// Normal and shininess of a surface whose position was read.
+void readShading(inout Surface s) {
+    vec2 coord = gbufferCoord(screensize);
     s.normal = normalize(texture2D(normalBuffer, coord).xyz);
     float id = gbufferMaterialId(texture2D(diffuseBuffer, coord));
     s.shininess = materialTexel(materialBuffer, id, 2.0).r * 255.0;
-    return true;
 }
 
 // 1 at the light, 0 at the radius, with zero slope there so the volume's edge never shows.

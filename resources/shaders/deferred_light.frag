@@ -18,9 +18,10 @@ uniform float LinearAttenuation;
 
 void main() {
     Surface s;
-    if (!readSurface(s))
+    if (!readPosition(s))
         discard;
 #ifdef DIRECTIONAL_LIGHT
+    readShading(s);
     gl_FragColor = shade(s, normalize(-lightDirection), vec3(0.0, 0.0, 1.0), 1.0);
 #else
     vec3 toLight;
@@ -29,6 +30,9 @@ void main() {
     float along = length(lightPos - s.position) / lightRadius;
     amount *= coneFalloff(dot(-toLight, lightDirection), FallOff) / (1.0 + LinearAttenuation * along);
 #endif
+    if (amount <= 0.0)
+        discard;
+    readShading(s);
     gl_FragColor = shade(s, toLight, toEye(s), amount);
 #endif
 }

@@ -11,10 +11,13 @@ uniform mat4 objectMatrix;
 
 void main() {
     Surface s;
-    if (!readSurface(s))
+    if (!readPosition(s))
         discard;
     vec3 toLight;
     float amount = pointLight(s, lightPos, lightRadius, toLight);
+    if (amount <= 0.0)
+        discard;
+    readShading(s);
     vec4 world = gl_ModelViewMatrixInverse * vec4(-toLight, 0.0);
     vec3 mask = textureCube(cubeMap, (objectMatrix * vec4(world.xyz, 0.0)).xyz).rgb;
     vec4 lit = shade(s, toLight, toEye(s), amount);

@@ -11,15 +11,16 @@ uniform sampler2D spotTexture;
 
 void main() {
     Surface s;
-    if (!readSurface(s))
+    if (!readPosition(s))
         discard;
     vec3 toLight;
     float amount = pointLight(s, lightPos, lightRadius, toLight);
     amount *= coneFalloff(dot(-toLight, lightDirection), FallOff);
     // In the unit volume the base is the square (+-0.5, +-0.5) at z = -1.
     vec4 local = gl_ModelViewMatrixInverse * vec4(s.position, 1.0);
-    if (local.z >= 0.0)
+    if (local.z >= 0.0 || amount <= 0.0)
         discard;
+    readShading(s);
     vec2 uv = local.xy / -local.z + 0.5;
     vec3 picture = texture2D(spotTexture, clamp(uv, 0.0, 1.0)).rgb;
     vec4 lit = shade(s, toLight, toEye(s), amount);

@@ -15,6 +15,7 @@
 #include <GL/glew.h>
 #include <IL/il.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ public:
         m->setFar(farPlane);
         m->resize(width, height);
         m->updateMatrix();
+        projection = m->getProjectionMatrix();
 
         const std::string saved = KRVIO::ShaderPath;
         KRVIO::ShaderPath = shaderFolder;
@@ -121,6 +123,20 @@ public:
     FBO* getGbuffer() { return gbuffer.get(); }
     FBO* getLightBuffer() { return lightBuffer.get(); }
 
+    // A perspective of that vertical angle over the picture's own aspect, with the rig's planes,
+    // in place of the screen's.
+    void setFieldOfView(float degrees) {
+        const float f = 1.0f / std::tan(degrees * 0.5f * 3.1415927f / 180.0f);
+        const float n = KRVDemosys::screenMetrics->getNear(), F = KRVDemosys::screenMetrics->getFar();
+        projection = Mat();
+        projection[0] = f * height / width;
+        projection[5] = f;
+        projection[10] = (n + F) / (n - F);
+        projection[11] = -1.0f;
+        projection[14] = 2.0f * n * F / (n - F);
+        projection[15] = 0.0f;
+    }
+
     // Light shaders by type and geometry bindings, as the production wires its scenes.
     void wire(KRVScene* scene) { cache.AssignDeferredShaders(scene); }
 
@@ -128,7 +144,7 @@ public:
     // every frame in the demo).
     void begin(const Mat& view) {
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(KRVDemosys::screenMetrics->getProjectionMatrix().data());
+        glLoadMatrixf(projection.data());
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(view.data());
         glClearColor(0, 0, 0, 0);
@@ -172,6 +188,7 @@ public:
 
 private:
     int width, height;
+    Mat projection;
     std::string errors;
     std::unique_ptr<DataShaderPool> ownShaders;
     std::unique_ptr<DataTexturePool> ownTextures;
