@@ -235,7 +235,7 @@ private:
         size_t first = ticks.size();
         while (first > 0 && ticks.back() - ticks[first - 1] <= 500)
             --first;
-        if (first < ticks.size() - 1)
+        if (first + 1 < ticks.size())
             current = (ticks.size() - 1 - first) * 1000.0 / std::max(1u, ticks.back() - ticks[first]);
         std::snprintf(line, sizeof line, "%.1f fps  (min %.1f  max %.1f over 3 s)", current, low, high);
         lines.push_back(line);
