@@ -1,11 +1,31 @@
 #pragma once
 // The production's shader cache, created by the entry point before loading and installed as
-// KRVDemosys::shaderCache. Its lookups are the engine cache's. Wiring the deferred and geometry
-// shader instances to the production's scenes, objects and lights (init) comes with the scene
-// graph and the deferred renderer; until then init() is the engine cache's, which does nothing.
+// KRVDemosys::shaderCache. Its lookups are the engine cache's; it adds the wiring of the deferred
+// renderer's light shaders and geometry bindings to scenes.
+//
+// init() makes the deferred renderer's unit volumes. Wiring the production's own scenes (clones,
+// special bindings, normal maps) comes with those scenes and is not done yet.
+#include <memory>
+#include <vector>
+
 #include "demosys/gpu/ShaderCache.h"
+#include "demosys/gpu/ShaderInstance.h"
+
+class KRVScene;
 
 class BrimlockShaderCache : public ShaderCache {
 public:
     BrimlockShaderCache() = default;
+    ~BrimlockShaderCache() override;
+
+    void init() override;
+
+    // Gives every light of `s` the pooled light shader of its type ("deferred_conelight",
+    // "deferred_directonallight", "deferred_pointlight") and every object a geometry binding:
+    // "geometry_texture" when its material has a diffuse texture (which then repeats), otherwise
+    // "geometry_color". The two bindings made per call are kept by the cache, not registered.
+    void AssignDeferredShaders(KRVScene* s);
+
+private:
+    std::vector<std::unique_ptr<ShaderInstance>> sceneBindings;
 };

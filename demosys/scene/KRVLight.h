@@ -83,7 +83,7 @@ public:
     float coneAngle = 45.0f;      // full opening angle in degrees (cone lights)
     float spotParameter = 0.0f;   // stored from the scene file; nothing reads it
     float linearAttenuation = 1.0f;
-    // Point lights with a cube map: the map's framebuffer and the matrix turning view directions
+    // Point lights with a cube map: the map's framebuffer and the matrix turning world directions
     // into the map's frame. Cone lights may project a texture instead of attenuating.
     Matrix<float, 4, 4, 16> objectMatrix;
     FBOCube* cubeMap = nullptr;

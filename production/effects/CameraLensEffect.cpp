@@ -14,15 +14,13 @@ void CameraLensEffect::registerTracks() {
     addTrack("tilt", tilt);
 }
 
-Matrix<float, 4, 4, 16> CameraLensEffect::viewMatrix(unsigned int time) const {
-    const Vector<float, 3> eye(x->getValue(time), y->getValue(time), z->getValue(time));
-    const Vector<float, 3> centre(lookX->getValue(time), lookY->getValue(time), lookZ->getValue(time));
-    const float roll = tilt->getValue(time) * 0.017453292519943295f;
-    return Matrix<float, 4, 4, 16>::rotationZ(roll).mult(
-        Matrix<float, 4, 4, 16>::lookAt(eye, centre, Vector<float, 3>(0, -1, 0)));
+void CameraLensEffect::init() {
+    camera = std::make_unique<KRVCamera>("BrimlockCam");
 }
 
 void CameraLensEffect::predraw(unsigned int time) {
+    const Vector<float, 3> eye(x->getValue(time), y->getValue(time), z->getValue(time));
+    const Vector<float, 3> centre(lookX->getValue(time), lookY->getValue(time), lookZ->getValue(time));
     glMatrixMode(GL_MODELVIEW);
-    glMultMatrixf(viewMatrix(time).data());
+    camera->lookAt(eye, centre, tilt->getValue(time));
 }

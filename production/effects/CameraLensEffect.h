@@ -1,22 +1,25 @@
 #pragma once
-// The animated camera: in predraw, before any effect of the frame draws, it multiplies a look-at
-// view built from its tracks (eye, target and a roll about the viewing axis in degrees) onto the
-// modelview matrix, so the scene effects of the same frame render from it. When it is inactive the
-// scenes see the view the main loop left (identity).
+// The animated camera: in predraw, before any effect of the frame draws, its camera "BrimlockCam"
+// multiplies a look-at view built from the tracks (eye, target and a roll about the viewing axis in
+// degrees) onto the modelview matrix, so the scene effects of the same frame render from it. When
+// it is inactive the scenes see the view the main loop left (identity).
+//
+// Owns its camera, made by init().
+#include <memory>
+
 #include "demosys/effect/Effect.h"
-#include "demosys/math/Matrix.h"
+#include "demosys/scene/KRVCamera.h"
 
 class CameraLensEffect : public Effect {
 public:
+    void init() override;
     void predraw(unsigned int time) override;
     void draw(unsigned int, unsigned int, FBO*) override {}
     Effect* getInstance() override { return new CameraLensEffect(); }
     void registerTracks() override;
     virtual void reset() {}
 
-    // The view for the tracks' values at `time`: a rotation by the tilt about the viewing axis
-    // applied after the look-at from eye to target with up (0, −1, 0).
-    Matrix<float, 4, 4, 16> viewMatrix(unsigned int time) const;
+    KRVCamera* getCamera() const { return camera.get(); }
 
     TrackInterpolate* x = nullptr;
     TrackInterpolate* y = nullptr;
@@ -25,4 +28,7 @@ public:
     TrackInterpolate* lookY = nullptr;
     TrackInterpolate* lookZ = nullptr;
     TrackInterpolate* tilt = nullptr;
+
+private:
+    std::unique_ptr<KRVCamera> camera;
 };

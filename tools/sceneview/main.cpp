@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "demosys/core/KRVDemosys.h"
 #include "demosys/gpu/VBO.h"
 #include "demosys/scene/KRVCamera.h"
 #include "demosys/scene/KRVLight.h"
@@ -28,6 +29,7 @@
 #include "demosys/scene/KRVSceneLoader.h"
 #include "krvutils/File.h"
 #include "krvutils/KRVIO.h"
+#include "tools/sceneview/DeferredRig.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ const char* const kUsage =
     "  --frame          ignore the scene's cameras and frame the whole scene\n"
     "  --size WxH       picture size in pixels (default 960x540)\n"
     "  --fov DEGREES    vertical field of view (default 60)\n"
+    "  --deferred       light the scene with its own lights through the deferred renderer\n"
+    "                   (shaders from resources/shaders/) instead of plain lighting\n"
     "  --quiet          render without listing\n"
     "  --help           this text\n";
 
@@ -57,6 +61,7 @@ struct Options {
     bool archive = false;
     bool frame = false;
     bool quiet = false;
+    bool deferred = false;
     int width = 960;
     int height = 540;
     float fov = 60;
@@ -81,6 +86,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.archive = true;
         } else if (a == "--frame") {
             o.frame = true;
+        } else if (a == "--deferred") {
+            o.deferred = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--png") {
@@ -227,12 +234,27 @@ Mat chooseView(KRVScene& scene, const Options& o, std::string& error, float& sce
     return Mat::lookAt(eye, centre, V3(0, -1, 0));
 }
 
+bool save(const Options& o, std::string& error);
+
 // Into the window main opened at the picture's size.
 bool render(KRVScene& scene, const Options& o, std::string& error) {
     float sceneSize = 1;
     const Mat view = chooseView(scene, o, error, sceneSize);
     if (!error.empty())
         return false;
+
+    if (o.deferred) {
+        // The demo's projection with planes that fit the scene.
+        deferredrig::Rig rig(o.width, o.height, KRVIO::ShaderPath, sceneSize * 0.001f, sceneSize * 10.0f);
+        if (!rig.ok()) {
+            error = "deferred shaders did not build:\n" + rig.error();
+            return false;
+        }
+        rig.setFieldOfView(o.fov);
+        rig.wire(&scene);
+        rig.frame(&scene, view, nullptr);
+        return save(o, error);
+    }
 
     glViewport(0, 0, o.width, o.height);
     glClearColor(0.12f, 0.12f, 0.14f, 1);
@@ -261,7 +283,11 @@ bool render(KRVScene& scene, const Options& o, std::string& error) {
     glLoadMatrixf(view.data());
     scene.calcGlobalData(0.0f);
     scene.drawInstanced();
+    return save(o, error);
+}
 
+// The window's picture into the PNG.
+bool save(const Options& o, std::string& error) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(o.width) * o.height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

@@ -136,6 +136,8 @@ TEST_F(FrameEffectTest, CameraSetsTheViewInPredraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CameraLensEffect* camera = rig->cameraLens();
+        ASSERT_NE(nullptr, camera->getCamera());
+        EXPECT_EQ("BrimlockCam", camera->getCamera()->getName());
         const char* names[] = {"x", "y", "z", "look_x", "look_y", "look_z"};
         for (int i = 0; i < 3; ++i) {
             fxrig::Rig::set(camera, names[i], c.eye[i]);

@@ -1,0 +1,487 @@
+#include "demosys/render/DeferredRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "demosys/core/KRVAssert.h"
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
+#include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FBOCube.h"
+#include "demosys/gpu/Geometry.h"
+#include "demosys/gpu/Shader.h"
+#include "demosys/gpu/Texture.h"
+#include "demosys/gpu/VBO.h"
+#include "demosys/pools/DataShaderPool.h"
+#include "demosys/pools/DataTexturePool.h"
+#include "demosys/scene/KRVLight.h"
+#include "demosys/scene/KRVMaterial.h"
+#include "demosys/scene/KRVScene.h"
+
+VBO* DeferredRenderer::cube = nullptr;
+VBO* DeferredRenderer::cone = nullptr;
+
+namespace {
+
+using Mat = Matrix<float, 4, 4, 16>;
+
+const int kTableWidth = 4;
+const int kTableRows = 256;
+
+// 255 * v truncated, kept inside a byte: the scene effects drive glow and light amounts from
+// decaying spectrum levels, which can dip below 0 or pass 1.
+unsigned char toByte(float v) {
+    return static_cast<unsigned char>(std::clamp(255.0f * v, 0.0f, 255.0f));
+}
+
+void setNearest(Texture* t) {
+    if (t)
+        t->setInterpolation(GL_NEAREST);
+}
+
+// Depth textures keep the filters their creator set, so they are changed here directly.
+void setNearestDepth(Texture* t) {
+    if (!t)
+        return;
+    Texture::UploadScope scope(GL_TEXTURE_2D, t->getID());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+VBO* uploadTriangles(const float* xyz, int vertices, const char* name) {
+    VBO* mesh = new VBO();
+    mesh->setName(name);
+    mesh->setVertexBuffer(vertices, 3, 0, 0, const_cast<float*>(xyz));
+    return mesh;
+}
+
+Vector<float, 3> viewPoint(const float* view, const Vector<float, 3>& p) {
+    return Vector<float, 3>(view[0] * p.x + view[4] * p.y + view[8] * p.z + view[12],
+                            view[1] * p.x + view[5] * p.y + view[9] * p.z + view[13],
+                            view[2] * p.x + view[6] * p.y + view[10] * p.z + view[14]);
+}
+
+// A light without a shader is left out rather than drawn with whatever program is bound.
+bool takesPart(KRVLight* light, unsigned int type) {
+    return light->isActive() && light->getType() == type && light->getDeferredLightShader();
+}
+
+bool drawsVolume(KRVLight* light, unsigned int type) {
+    return takesPart(light, type) && light->radius != 0.0f;
+}
+
+}  // namespace
+
+DeferredRenderer::DeferredRenderer(FBO* gbuffer, FBO* lightBuffer, Shader* stencilShader)
+    : gbuffer(gbuffer), lightBuffer(lightBuffer), materialData(new unsigned char[16 * kTableRows]()),
+      stencilShader(stencilShader) {
+    auto* table = new Texture(kTableWidth, kTableRows, GL_TEXTURE_2D, GL_RGBA, GL_RGBA, materialData.get());
+    table->setInterpolation(GL_NEAREST);
+    materialTexture = table;
+    if (KRVDemosys::textureDataPool)
+        KRVDemosys::textureDataPool->addTexture("GeometryMaterials", table);
+    else
+        ownMaterialTexture.reset(table);
+    setNearest(FBO::getColorBuffer(lightBuffer, 0));
+    setNearest(FBO::getColorBuffer(gbuffer, 0));
+    setNearest(FBO::getColorBuffer(gbuffer, 1));
+    setNearestDepth(FBO::getDepthBuffer(gbuffer));
+}
+
+DeferredRenderer::~DeferredRenderer() = default;
+
+void DeferredRenderer::init() {
+    generateCubes();
+    generateCones();
+}
+
+void DeferredRenderer::generateCubes() {
+    // Twelve triangles, counter-clockwise seen from outside.
+    static const float v[36 * 3] = {
+        1, 1, 1,   -1, 1, 1,   -1, -1, 1,    1, 1, 1,   -1, -1, 1,   1, -1, 1,
+        -1, 1, 1,  -1, 1, -1,  -1, -1, -1,   -1, 1, 1,  -1, -1, -1,  -1, -1, 1,
+        1, 1, -1,  -1, 1, -1,  -1, 1, 1,     1, 1, -1,  -1, 1, 1,    1, 1, 1,
+        1, 1, -1,  1, 1, 1,    1, -1, 1,     1, 1, -1,  1, -1, 1,    1, -1, -1,
+        -1, 1, -1, 1, 1, -1,   1, -1, -1,    -1, 1, -1, 1, -1, -1,   -1, -1, -1,
+        1, -1, 1,  -1, -1, 1,  -1, -1, -1,   1, -1, 1,  -1, -1, -1,  1, -1, -1,
+    };
+    delete cube;
+    cube = uploadTriangles(v, 36, "DeferredUnitCube");
+}
+
+void DeferredRenderer::generateCones() {
+    // Apex at the origin, base square (+-0.5, +-0.5, -1): the base, then the four sides.
+    static const float v[18 * 3] = {
+        -0.5f, 0.5f, -1,  0.5f, 0.5f, -1,   0.5f, -0.5f, -1,
+        -0.5f, 0.5f, -1,  0.5f, -0.5f, -1,  -0.5f, -0.5f, -1,
+        -0.5f, 0.5f, -1,  -0.5f, -0.5f, -1, 0, 0, 0,
+        -0.5f, 0.5f, -1,  0, 0, 0,          0.5f, 0.5f, -1,
+        0, 0, 0,          0.5f, -0.5f, -1,  0.5f, 0.5f, -1,
+        -0.5f, -0.5f, -1, 0.5f, -0.5f, -1,  0, 0, 0,
+    };
+    delete cone;
+    cone = uploadTriangles(v, 18, "DeferredUnitCone");
+}
+
+void DeferredRenderer::UpdateMaterialTexture(KRVScene* scene) {
+    for (auto& entry : scene->getMaterialMap()) {
+        const KRVMaterial* m = entry.second;
+        const int id = m->getId();
+        if (id < 0 || id >= kTableRows)
+            continue;  // no row for it; its pixels read row (id mod 256) of the table
+        unsigned char* row = materialData.get() + 16 * id;
+        row[0] = toByte(m->glowAmount);
+        row[1] = toByte(m->lightAmount);
+        row[2] = row[3] = 255;
+        const Vector<float, 3> spec = m->getSpecular();
+        row[4] = toByte(spec.x);
+        row[5] = toByte(spec.y);
+        row[6] = toByte(spec.z);
+        row[7] = 255;
+        const int shininess = static_cast<int>(std::clamp(m->getShininess(), 1.0f, 255.0f));
+        row[8] = row[9] = row[10] = row[11] = static_cast<unsigned char>(shininess);
+    }
+    materialTexture->setInterpolation(GL_NEAREST);
+    materialTexture->updateTexture(kTableWidth, kTableRows, GL_RGBA, GL_RGBA, materialData.get());
+}
+
+void DeferredRenderer::renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    if (!useCurrentTarget) {
+        FBO::bind(gbuffer);
+        FBO::clearLater(gbuffer);
+    }
+    scene->drawInstanced();
+    glDisable(GL_STENCIL_TEST);
+    if (!useCurrentTarget)
+        FBO::bind(nullptr);
+}
+
+Vector<float, 2> DeferredRenderer::projectionConstants() {
+    ScreenMetrics* metrics = KRVDemosys::screenMetrics;
+    KRV_ASSERT(metrics != NULL, "demosys/DeferredRenderer");
+    const float n = metrics->getNear(), f = metrics->getFar();
+    return Vector<float, 2>(f / (f - n), f * n / (n - f));
+}
+
+void DeferredRenderer::setBufferUniforms(Shader* s, const Vector<float, 2>& projConst) {
+    s->setTextureUnit(0, "diffuseBuffer", FBO::getColorBuffer(gbuffer, 0));
+    s->setTextureUnit(1, "depthBuffer", FBO::getDepthBuffer(gbuffer));
+    s->setTextureUnit(2, "normalBuffer", FBO::getColorBuffer(gbuffer, 1));
+    s->setTextureUnit(3, "materialBuffer", materialTexture);
+    s->setUniform2f("screensize", static_cast<float>(FBO::getWidth(lightBuffer)),
+                    static_cast<float>(FBO::getHeight(lightBuffer)));
+    s->setUniform2fv("ProjConst", projConst);
+}
+
+void DeferredRenderer::drawDirectionalLight(KRVLight* light, const float* view,
+                                            const Vector<float, 2>& projConst) {
+    Shader* s = light->getDeferredLightShader();
+    s->use();
+    setBufferUniforms(s, projConst);
+    // The local matrix's -Y axis, turned into view space (not normalised).
+    const Mat& m = light->getMatrixRef();
+    const Vector<float, 3> down(-m[4], -m[5], -m[6]);
+    s->setUniform3f("lightDirection", view[0] * down.x + view[4] * down.y + view[8] * down.z,
+                    view[1] * down.x + view[5] * down.y + view[9] * down.z,
+                    view[2] * down.x + view[6] * down.y + view[10] * down.z);
+    s->setUniform4fv("color", light->getColor());
+    {
+        Geometry::IdentityScope identity;
+        Geometry::drawUnitQuad();
+    }
+    s->release();
+}
+
+void DeferredRenderer::setPointUniforms(KRVLight* light, const float* view,
+                                        const Vector<float, 2>& projConst, bool withCubeMap) {
+    Shader* s = light->getDeferredLightShader();
+    setBufferUniforms(s, projConst);
+    if (withCubeMap && light->cubeMap) {
+        s->setCubeTextureUnit(4, "cubeMap", light->cubeMap->getColorBufferID(0));
+        s->setUniform4x4m("objectMatrix", light->objectMatrix.data());
+    }
+    s->setUniform1f("lightRadius", light->radius);
+    s->setUniform3fv("lightPos", viewPoint(view, light->getMatrixRef().getTranslation()));
+    s->setUniform4fv("color", light->getColor());
+}
+
+void DeferredRenderer::setConeUniforms(KRVLight* light, const Vector<float, 2>& projConst,
+                                       bool withSpotTexture) {
+    Shader* s = light->getDeferredLightShader();
+    const Mat& g = light->getGlobalMatrix();
+    Vector<float, 3> direction(-g[8], -g[9], -g[10]);
+    direction.normalize();
+    setBufferUniforms(s, projConst);
+    if (withSpotTexture && light->spotTexture)
+        s->setTextureUnit(4, "spotTexture", light->spotTexture);
+    else
+        s->setUniform1f("LinearAttenuation", light->linearAttenuation);
+    s->setUniform1f("lightRadius", light->radius);
+    s->setUniform3fv("lightPos", g.getTranslation());
+    s->setUniform4fv("color", light->getColor());
+    s->setUniform3fv("lightDirection", direction);
+    s->setUniform1f("FallOff", std::cos(light->coneAngle * 0.5f * 3.1415927f / 180.0f));
+}
+
+void DeferredRenderer::drawVolume(KRVLight* light, VBO* mesh) {
+    glPushMatrix();
+    glLoadMatrixf(light->getGlobalMatrix().data());
+    mesh->drawInstanced();
+    glPopMatrix();
+}
+
+void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget) {
+    if (!useCurrentTarget) {
+        FBO::bind(lightBuffer);
+        FBO::clearLater(lightBuffer);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    Mat view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.data());
+    scene->calcGlobalLightData(view);
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glCullFace(GL_BACK);
+    const Vector<float, 2> projConst = projectionConstants();
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+
+    const std::map<std::string, KRVLight*> lights = scene->getLightMap();
+    for (auto& entry : lights)
+        if (takesPart(entry.second, KRVLight::DIRECTIONAL))
+            drawDirectionalLight(entry.second, view.data(), projConst);
+
+    // The far faces of the volumes, so that a camera inside a volume is still lit.
+    glCullFace(GL_FRONT);
+    glPushMatrix();
+    cube->bindBuffers();
+    for (auto& entry : lights) {
+        KRVLight* light = entry.second;
+        if (!drawsVolume(light, KRVLight::POINT))
+            continue;
+        Shader* s = light->getDeferredLightShader();
+        s->use();
+        setPointUniforms(light, view.data(), projConst, true);
+        drawVolume(light, cube);
+        s->release();
+        if (light->cubeMap) {
+            // The cube map is bound past the shader's unit table, so it is unbound here.
+            glActiveTexture(GL_TEXTURE4);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+    cube->releaseBuffers();
+
+    cone->bindBuffers();
+    for (auto& entry : lights) {
+        KRVLight* light = entry.second;
+        if (!drawsVolume(light, KRVLight::CONE))
+            continue;
+        Shader* s = light->getDeferredLightShader();
+        s->use();
+        setConeUniforms(light, projConst, true);
+        drawVolume(light, cone);
+        s->release();
+    }
+    cone->releaseBuffers();
+
+    glPopMatrix();
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    if (!useCurrentTarget)
+        FBO::bind(nullptr);
+}
+
+void DeferredRenderer::renderLightBuffer(KRVScene* scene, bool useCurrentTarget) {
+    if (!useCurrentTarget) {
+        FBO::bind(lightBuffer);
+        FBO::clearLater(lightBuffer);
+    }
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_MODELVIEW);
+    Mat view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.data());
+    scene->calcGlobalLightData(view);
+    const Vector<float, 2> projConst = projectionConstants();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+
+    const std::map<std::string, KRVLight*> lights = scene->getLightMap();
+    for (auto& entry : lights) {
+        if (!takesPart(entry.second, KRVLight::DIRECTIONAL))
+            continue;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawDirectionalLight(entry.second, view.data(), projConst);
+        glDisable(GL_BLEND);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    // Each volume: mark what lies in front of it, then light what its back faces lie behind.
+    auto maskedVolumes = [&](VBO* mesh, unsigned int type) {
+        mesh->bindBuffers();
+        for (auto& entry : lights) {
+            KRVLight* light = entry.second;
+            if (!takesPart(light, type))
+                continue;
+            glClear(GL_STENCIL_BUFFER_BIT);
+            StencilFrontPass_Init();
+            stencilShader->use();
+            drawVolume(light, mesh);
+            stencilShader->release();
+            StencilFrontPass_End();
+            StencilBackPass_Init();
+            Shader* s = light->getDeferredLightShader();
+            s->use();
+            if (type == KRVLight::POINT)
+                setPointUniforms(light, view.data(), projConst, false);
+            else
+                setConeUniforms(light, projConst, false);
+            drawVolume(light, mesh);
+            s->release();
+            StencilBackPass_End();
+        }
+        mesh->releaseBuffers();
+    };
+    maskedVolumes(cube, KRVLight::POINT);
+    maskedVolumes(cone, KRVLight::CONE);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    if (!useCurrentTarget)
+        FBO::bind(nullptr);
+}
+
+void DeferredRenderer::StencilFrontPass_Init() {
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_KEEP);
+}
+
+void DeferredRenderer::StencilFrontPass_End() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void DeferredRenderer::StencilBackPass_Init() {
+    glDepthFunc(GL_GEQUAL);
+    glCullFace(GL_FRONT);
+    glStencilFunc(GL_EQUAL, 0, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+void DeferredRenderer::StencilBackPass_End() {
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+}
+
+void DeferredRenderer::TestStencilResult() {
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Geometry::drawUnitQuadFullscreen();
+}
+
+void DeferredRenderer::drawBuffers() {
+    Geometry::IdentityScope identity;
+    const Vector<float, 2> thumb(0.25f, 0.25f);
+    Texture* colour0 = FBO::getColorBuffer(gbuffer, 0);
+    Texture* colour1 = FBO::getColorBuffer(gbuffer, 1);
+    Texture* depth = FBO::getDepthBuffer(gbuffer);
+    Texture* light = FBO::getColorBuffer(lightBuffer, 0);
+    if (colour0)
+        colour0->drawQuadScaled(thumb, Vector<float, 2>(-1.0f, -0.75f));
+    if (colour1)
+        colour1->drawQuadScaled(thumb, Vector<float, 2>(-0.75f, -0.75f));
+    if (depth) {
+        Shader* linearize = KRVDemosys::shaderDataPool ? KRVDemosys::shaderDataPool->getShader("linearize_depth")
+                                                       : nullptr;
+        if (linearize) {
+            ScreenMetrics* metrics = KRVDemosys::screenMetrics;
+            linearize->use();
+            linearize->setTextureUnit(0, "depth", depth);
+            linearize->setUniform1f("near", metrics ? metrics->getNear() : 1.0f);
+            linearize->setUniform1f("far", metrics ? metrics->getFar() : 200.0f);
+            depth->drawQuadScaled(thumb, Vector<float, 2>(-0.5f, -0.75f));
+            linearize->release();
+        } else {
+            depth->drawQuadScaled(thumb, Vector<float, 2>(-0.5f, -0.75f));
+        }
+    }
+    if (light)
+        light->drawQuadScaled(thumb, Vector<float, 2>(-0.25f, -0.75f));
+    materialTexture->drawQuadScaled(Vector<float, 2>(0.02f, 1.75f), Vector<float, 2>(-1.0f, 1.0f));
+}
+
+void DeferredRenderer::drawLightVolumes(KRVScene* scene, bool, bool b, bool c) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_MODELVIEW);
+    const std::map<std::string, KRVLight*> lights = scene->getLightMap();
+    auto volumes = [&](VBO* mesh, unsigned int type) {
+        mesh->bindBuffers();
+        for (auto& entry : lights) {
+            KRVLight* light = entry.second;
+            if (!light->isActive() || light->getType() != type)
+                continue;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            if (type == KRVLight::POINT) {
+                const Vector<float, 4> col = light->getColor();
+                glColor3f(0.2f * col.x, 0.2f * col.y, 0.2f * col.z);
+            } else {
+                glColor3f(0.1f, 0.0f, 0.0f);
+            }
+            drawVolume(light, mesh);
+            glDisable(GL_BLEND);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            glColor3f(0.5f, 0.5f, 0.5f);
+            drawVolume(light, mesh);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        }
+        mesh->releaseBuffers();
+    };
+    if (b)
+        volumes(cube, KRVLight::POINT);
+    if (c) {
+        volumes(cone, KRVLight::CONE);
+        glColor3f(0.0f, 1.0f, 1.0f);
+        glPushMatrix();
+        glLoadIdentity();
+        glBegin(GL_LINES);
+        for (auto& entry : lights) {
+            KRVLight* light = entry.second;
+            if (!light->isActive() || light->getType() != KRVLight::CONE)
+                continue;
+            const Mat& g = light->getGlobalMatrix();
+            glVertex3f(g[12], g[13], g[14]);
+            glVertex3f(g[12] - g[8], g[13] - g[9], g[14] - g[10]);
+        }
+        glEnd();
+        glPopMatrix();
+    }
+    glPopAttrib();
+}

@@ -1,0 +1,2 @@
+// The light volume; nothing is read from the G-buffer.
+#include LightVolume.glsl
