@@ -166,6 +166,19 @@ TEST_F(ScenesToolTest, TheMirrorFloorIsMaterialOneAtHeightZeroAndTheSpheresStand
     EXPECT_NEAR(0.0f, sphere->getBBoxMin().y, 1e-5f);
 }
 
+TEST_F(ScenesToolTest, ScenesWhoseWorldMatricesAreNeverComputedHaveTheirObjectsInTheirMeshes) {
+    for (const char* file : {"Scene2Alternativ.vbo", "Scene5+.vbo"}) {
+        auto scene = load(file);
+        ASSERT_TRUE(scene);
+        const Matrix<float, 4, 4, 16> identity;
+        for (int i = 0; i < scene->countObjects(); ++i) {
+            KRVObject* o = scene->getObject(static_cast<unsigned>(i));
+            for (int k = 0; k < 16; ++k)
+                ASSERT_EQ(identity[k], o->getLocalMatrix()[k]) << file << ": " << o->getName();
+        }
+    }
+}
+
 TEST_F(ScenesToolTest, GreetingsLandOnTheWallBetweenTheStacks) {
     auto scene = load("Scene4.vbo");
     ASSERT_TRUE(scene);

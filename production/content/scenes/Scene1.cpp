@@ -12,7 +12,7 @@ namespace scenes {
 
 // Straight on and a little above the balls' height, the three pendulums filling the upper half;
 // the build (bars 32-40) moves in along the same line to about eye (0, 4.5, 13).
-const SceneView kScene1View{V3(0, 5.5f, 24), V3(0, 5, -2)};
+const SceneView kScene1View{V3(0, 5.5f, 19), V3(0, 5, -2)};
 
 void writeScene1(SceneWriter& s) {
     auto& floorMat = s.material("Stage").colour(0.32f, 0.32f, 0.36f).specular(0.5f, 0.5f, 0.5f).shininess(30);

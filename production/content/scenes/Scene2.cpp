@@ -6,7 +6,8 @@
 // above its origin); the floor is y = 0, the plane the reflection mirrors in, and fades out
 // within 10 of its centre. The four coloured spheres and their lights follow four spectrum bands
 // with a reach of 5 and more, so they stand inside the first ring (radius 5) and light it and the
-// floor's bright centre.
+// floor's bright centre. The effect never computes this scene's world matrices, so every object
+// stands where its mesh puts it, with the identity as its own matrix.
 #include "production/content/scenes/Scenes.h"
 
 namespace scenes {
@@ -39,10 +40,11 @@ void writeScene2(SceneWriter& s) {
         {"BlueSphere", "PointBlue", V3(0.3f, 0.6f, 1), V3(1.7f, 1.4f, -1.7f)},
         {"GreenSphere", "PointGreen", V3(0.35f, 1, 0.45f), V3(-1.7f, 1.4f, -1.7f)},
     };
-    const auto coreMesh = s.mesh("CoreSphere", scenekit::sphere(1.1f, 24, 16));
     for (const Core& c : core) {
         auto& m = s.material(c.sphere).colour(c.colour.x, c.colour.y, c.colour.z).specular(1, 1, 1).shininess(40);
-        s.object(c.sphere, coreMesh, m).at(c.at);
+        s.object(c.sphere, s.mesh(c.sphere, scenekit::transformed(scenekit::sphere(1.1f, 24, 16),
+                                                                  Mat4::translation(c.at))),
+                 m);
         s.pointLight(c.light, c.colour, 6).at(c.at);
     }
 

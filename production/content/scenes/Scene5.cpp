@@ -8,7 +8,8 @@
 // nine of its sixteen rows carry levels, so the quadrants map v over 0..9/16 and every dot they
 // show can light; the bar surfaces run 64 bars along u and 16 segments along v. The whole room
 // turns about the y axis through its centre ("rot_y"), and "CylinderReal" is drawn only by the
-// refraction pass, over the finished picture.
+// refraction pass, over the finished picture. The effect never computes this scene's world
+// matrices, so every object stands where its mesh puts it, with the identity as its own matrix.
 #include "production/content/scenes/Scenes.h"
 
 namespace scenes {
@@ -73,8 +74,9 @@ void writeScene5(SceneWriter& s) {
     }
 
     // The column and the light rings at its ends.
-    s.object("CylinderReal", s.mesh("CylinderReal", scenekit::cylinder(2.2f, kHeight, 48, false)), display)
-        .at(0, kHeight / 2, 0);
+    s.object("CylinderReal", s.mesh("CylinderReal", scenekit::transformed(scenekit::cylinder(2.2f, kHeight, 48, false),
+                                                                          Mat4::translation(V3(0, kHeight / 2, 0)))),
+             display);
     Mesh rings = scenekit::transformed(scenekit::torus(2.45f, 0.18f, 64, 10), Mat4::translation(V3(0, 0.1f, 0)));
     rings.append(scenekit::transformed(scenekit::torus(2.45f, 0.18f, 64, 10), Mat4::translation(V3(0, kHeight - 0.1f, 0))));
     auto& lamp = s.material("Lamp").colour(1, 0.9f, 0.75f);
