@@ -94,7 +94,10 @@ void Scene5Effect::dotBytes(const float* left, const float* right, unsigned char
 }
 
 unsigned char Scene5Effect::wallByte(float peak) {
-    return static_cast<unsigned char>(static_cast<int>(peak * 4096.0f) & 0xff);
+    // A held peak dips up to one decay step below zero as it falls; its low byte would be a bar
+    // near full height, so below zero counts as empty.
+    const int v = static_cast<int>(peak * 4096.0f);
+    return static_cast<unsigned char>(v < 0 ? 0 : v & 0xff);
 }
 
 void Scene5Effect::wallBytes(const float* peaks, unsigned char* bytes) {

@@ -33,7 +33,7 @@ public:
     static void dotBytes(const float* left, const float* right, unsigned char* bytes);
     // Row 0 of the wall texture (64 x 2 RGBA) from the held peaks of 63 bins: odd bins falling
     // from the left edge to the middle, even bins rising to the right; red is the low byte of
-    // peak x 4096.
+    // peak x 4096 (0 for a peak below zero).
     static void wallBytes(const float* peaks, unsigned char* bytes);
     static unsigned char wallByte(float peak);
 

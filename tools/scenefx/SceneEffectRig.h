@@ -48,6 +48,7 @@ namespace sceneeffectrig {
 class SyntheticTimer : public Timer {
 public:
     unsigned int now = 0;
+    float gain = 1.0f;  // 0: silence
     unsigned int getTime() override { return now; }
     void GetDirectSoundData(Timer::SoundChannel channel, int count, float* out) override {
         const float beat = std::fmod(static_cast<float>(now), 400.0f) / 400.0f;  // 0 on the beat
@@ -58,7 +59,7 @@ public:
                       0.004f * (1.0f + std::sin(0.7f * static_cast<float>(i) + 0.001f * static_cast<float>(now)));
             if (channel == Timer::RIGHT)
                 v *= 0.2f + 0.8f * f;
-            out[i] = v;
+            out[i] = v * gain;
         }
     }
 };
@@ -168,6 +169,7 @@ public:
     const std::string& error() const { return errors; }
     KRVScene* scene(const std::string& key) { return scenes.getObject(key); }
     FBO* getLightBuffer2() { return lightBuffer2; }
+    SyntheticTimer& clock() { return timer; }
 
     // The named instance ("scene_1_effect" ... "scene_6_effect") with its resources and tracks,
     // made and initialised on first use.

@@ -14,7 +14,7 @@ namespace scenes {
 
 // From high in front, so that the rings read as ellipses and the floor's mirror shows under the
 // inner rings; the outer rings reach the frame's sides and sink into the haze at the back.
-const SceneView kScene2View{V3(0, 15, 33), V3(0, 1.5f, 0)};
+const SceneView kScene2View{V3(0, 11, 25), V3(0, 1, 0)};
 
 void writeScene2(SceneWriter& s) {
     auto& floorMat = s.material("Floor").colour(0.55f, 0.6f, 0.75f).specular(0.8f, 0.8f, 0.9f).shininess(80);

@@ -17,7 +17,8 @@ const SceneView kScene4View{V3(0, 6.5f, 17), V3(0, 7, -20)};
 
 namespace {
 
-const float kHalfWidth = 24, kHeight = 16, kHalfDepth = 20;
+// The stacks stand 5 in from the side walls, so the lighthouse beams spread before they land.
+const float kHalfWidth = 28, kHeight = 16, kHalfDepth = 20, kStackInset = 5.2f;
 
 // A speaker box facing +Z: the front shows the whole face picture; the other sides take a thin
 // strip along the picture's dark bottom edge, so that the scrolling the effect applies in u never
@@ -46,12 +47,12 @@ void writeScene4(SceneWriter& s) {
     const auto grain = s.texture("Noise.png");
     auto& floorMat = s.material("Asphalt").texture(grain).specular(0.3f, 0.3f, 0.3f).shininess(20);
     auto& wallMat = s.material("Concrete").texture(grain).specular(0.15f, 0.15f, 0.15f).shininess(12);
-    s.object("Floor", s.mesh("Floor", scenekit::plane(2 * kHalfWidth, 2 * kHalfDepth, 8, 6.67f)), floorMat);
-    Mesh hall = panel(V3(-kHalfWidth, 0, -kHalfDepth), V3(2 * kHalfWidth, 0, 0), V3(0, kHeight, 0), 6, 2);
-    hall.append(panel(V3(kHalfWidth, 0, kHalfDepth), V3(-2 * kHalfWidth, 0, 0), V3(0, kHeight, 0), 6, 2));
+    s.object("Floor", s.mesh("Floor", scenekit::plane(2 * kHalfWidth, 2 * kHalfDepth, 9.33f, 6.67f)), floorMat);
+    Mesh hall = panel(V3(-kHalfWidth, 0, -kHalfDepth), V3(2 * kHalfWidth, 0, 0), V3(0, kHeight, 0), 7, 2);
+    hall.append(panel(V3(kHalfWidth, 0, kHalfDepth), V3(-2 * kHalfWidth, 0, 0), V3(0, kHeight, 0), 7, 2));
     hall.append(panel(V3(-kHalfWidth, 0, kHalfDepth), V3(0, 0, -2 * kHalfDepth), V3(0, kHeight, 0), 5, 2));
     hall.append(panel(V3(kHalfWidth, 0, -kHalfDepth), V3(0, 0, 2 * kHalfDepth), V3(0, kHeight, 0), 5, 2));
-    hall.append(panel(V3(-kHalfWidth, kHeight, -kHalfDepth), V3(2 * kHalfWidth, 0, 0), V3(0, 0, 2 * kHalfDepth), 6, 5));
+    hall.append(panel(V3(-kHalfWidth, kHeight, -kHalfDepth), V3(2 * kHalfWidth, 0, 0), V3(0, 0, 2 * kHalfDepth), 7, 5));
     s.object("WallsnRoof", s.mesh("WallsnRoof", hall), wallMat);
 
     // The stacks: four columns by four rows each; box n = 16 * stack + 4 * row + column + 1, so
@@ -64,7 +65,7 @@ void writeScene4(SceneWriter& s) {
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column) {
                 const int n = 16 * stack + 4 * row + column + 1;
-                const float left = stack == 0 ? -kHalfWidth + 1.2f : kHalfWidth - 1.2f - 4 * w - 3 * gap;
+                const float left = stack == 0 ? -kHalfWidth + kStackInset : kHalfWidth - kStackInset - 4 * w - 3 * gap;
                 const V3 centre(left + w / 2 + (w + gap) * column, gap + h / 2 + (h + gap) * row,
                                 -kHalfDepth + 0.3f + d / 2);
                 const std::string name = "SB" + std::to_string(n);
