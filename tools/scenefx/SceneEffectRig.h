@@ -247,6 +247,9 @@ public:
         return false;
     }
 
+    // Loads the projection and `view` and clears the G-buffer and the light buffer.
+    void begin(const Matrix<float, 4, 4, 16>& view) { deferred->begin(view); }
+
     // One frame of `e` at `time` into the window, seen from `view` (the camera lens effect's
     // matrix; scene 6 sets its own). The buffers are cleared first, as the pool does after every
     // frame.
