@@ -19,6 +19,8 @@ BrimlockShaderCache::~BrimlockShaderCache() = default;
 void BrimlockShaderCache::init() {
     DeferredRenderer::init();
     KRVDemosys::glErrPrint("BrimlockShaderCache::init unit volumes");
+    if (GetSceneCount() == 0)
+        return;  // a resource definition without scenes: nothing to wire
     auto* normalMapped = new ShaderGeoTexture(GetShader("geometry_normalmap"));
     sceneBindings.emplace_back(normalMapped);
 

@@ -42,6 +42,17 @@ double brightness(const Region& r = kWhole) {
     return n ? sum / n : 0;
 }
 
+// Track values as a show would have them while the scene plays.
+const char* const kPlaying[][3] = {
+    {"scene_2_effect", "bounce_radius", "1.5"}, {"scene_2_effect", "bounce_frame", "60"},
+    {"scene_2_effect", "spotatt", "1"},         {"scene_4_effect", "greets", "1"},
+    {"scene_4_effect", "light_rot", "40"},      {"scene_4_effect", "globalI", "2"},
+    {"scene_5_effect", "wobble", "1"},          {"scene_5_effect", "bulge_radius", "1"},
+    {"scene_5_effect", "rot_y", "20"},          {"scene_6_effect", "intensity", "1"},
+    {"scene_6_effect", "global", "0.5"},        {"scene_6_effect", "bounce_radius", "2"},
+    {"scene_6_effect", "bounce_frame", "90"},
+};
+
 class SceneEffectsTest : public ::testing::Test {
 protected:
     // The content step's scenes and pictures, generated once into a folder beside the shaders.
@@ -67,6 +78,8 @@ protected:
         ASSERT_TRUE(rig) << "no GL window (run under Xvfb) or the content tools failed";
         ASSERT_TRUE(rig->ok()) << rig->error();
         rig->clock().gain = 1.0f;
+        for (auto& t : kPlaying)
+            sceneeffectrig::Rig::set(rig->effect(t[0]), t[1], std::strtof(t[2], nullptr));
     }
 
 public:
@@ -97,22 +110,10 @@ const SceneEffectsTest::Scene kScenes[] = {{"scene_1_effect", "scene1"},
                                           {"scene_5_effect", "scene5"},
                                           {"scene_6_effect", "scene6"}};
 
-// Track values as a show would have them while the scene plays.
-const char* const kPlaying[][3] = {
-    {"scene_2_effect", "bounce_radius", "1.5"}, {"scene_2_effect", "bounce_frame", "60"},
-    {"scene_2_effect", "spotatt", "1"},         {"scene_4_effect", "greets", "1"},
-    {"scene_4_effect", "light_rot", "40"},      {"scene_4_effect", "globalI", "2"},
-    {"scene_5_effect", "wobble", "1"},          {"scene_5_effect", "bulge_radius", "1"},
-    {"scene_5_effect", "rot_y", "20"},          {"scene_6_effect", "intensity", "1"},
-    {"scene_6_effect", "global", "0.5"},        {"scene_6_effect", "bounce_radius", "2"},
-    {"scene_6_effect", "bounce_frame", "90"},
-};
 
 }  // namespace
 
 TEST_F(SceneEffectsTest, EverySceneIsLitAndMovesAtThreeMoments) {
-    for (auto& t : kPlaying)
-        sceneeffectrig::Rig::set(rig->effect(t[0]), t[1], std::strtof(t[2], nullptr));
     for (const Scene& s : kScenes) {
         SCOPED_TRACE(s.effect);
         double previous = -1;
