@@ -46,7 +46,7 @@ void writeScene1(SceneWriter& s) {
         // Above and in front of the pivot, leaning back onto the disk; the spot's own rotation
         // turns it about its x axis, which points along the picture's depth here, so it sways
         // sideways.
-        const V3 spotAt(x, 16, z + 5);
+        const V3 spotAt(x, 13.5f, z + 5);
         s.coneLight("Spot" + std::to_string(i), V3(1, 0.93f, 0.82f), 40, 34)
             .matrix(Mat4::translation(spotAt) * rotateX(28) * rotateY(90) * rotateX(-90));
     }
