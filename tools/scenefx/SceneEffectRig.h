@@ -230,8 +230,6 @@ public:
             return nullptr;
         }
         e->registerTracks();
-        for (int i = 0; i < e->getTrackCount(); ++i)
-            tracks.emplace_back(e->getTrackPointer(i));
         e->init();
         effects[name].reset(e);
         return e;
@@ -285,7 +283,6 @@ private:
     FBO* offscreen = nullptr;
     std::vector<std::unique_ptr<DeferredRenderer>> renderers;
     std::map<std::string, std::unique_ptr<Effect>> effects;
-    std::vector<std::unique_ptr<TrackInterpolate>> tracks;
     std::string errors;
 };
 
