@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         for (unsigned int t : times) {
             rig.frame(e, t, view);
             const std::string path = out + "/" + effectName + "-" + std::to_string(t) + ".png";
-            if (!deferredrig::savePNG(path, width, height)) {
+            if (!fxrig::saveWindowPNG(path, width, height)) {
                 std::cerr << "scenefx: cannot write " << path << "\n";
                 status = 1;
             } else {

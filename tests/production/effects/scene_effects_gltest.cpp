@@ -124,7 +124,7 @@ TEST_F(SceneEffectsTest, EverySceneIsLitAndMovesAtThreeMoments) {
             EXPECT_GT(b, 6.0) << "black at " << time;
             moved = moved || (previous >= 0 && std::abs(b - previous) > 0.05);
             previous = b;
-            deferredrig::savePNG(std::string(KRV_BINARY_DIR "/artefacts/") + s.effect + "_" +
+            fxrig::saveWindowPNG(std::string(KRV_BINARY_DIR "/artefacts/") + s.effect + "_" +
                                      std::to_string(time) + ".png",
                                  kW, kH);
         }
