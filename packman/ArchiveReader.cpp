@@ -96,6 +96,10 @@ int ArchiveReader::findIndex(const char* name) const {
     return it == byName.end() ? -1 : it->second;
 }
 
+std::string ArchiveReader::entryName(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[index].name : std::string();
+}
+
 std::uint64_t ArchiveReader::entrySize(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[index].size : 0;
 }
