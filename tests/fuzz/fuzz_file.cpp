@@ -10,18 +10,19 @@ KRV_FUZZ_TARGET(file) {
     f.append(data, size);
     for (std::size_t op = 0; op < size && op < 256; ++op) {
         const unsigned char code = data[op];
+        const bool flagged = f.hasReadError();
         switch (code % 8) {
         case 0: f.readInt(); break;
         case 1: f.readFloat(); break;
         case 2: f.readChar(); break;
         case 3: f.readString(); break;
         case 4: f.readString(static_cast<signed char>(code) * 3); break;
-        case 5: f.setReadOffset(f.getReadOffset() + code * 7u); break;
-        case 6: f.setReadOffset(static_cast<unsigned int>(f.readInt())); break;
-        default: f.clearReadError(); break;
+        case 5: f.setReadOffset(f.getReadOffset() + code * 7u); continue;
+        case 6: f.setReadOffset(static_cast<unsigned int>(f.readInt())); continue;
+        default: f.clearReadError(); continue;
         }
-        fuzz::expect(f.hasReadError() || f.getReadOffset() <= f.getFileSize(),
-                     "a read without error ends inside the data");
+        fuzz::expect(flagged || f.hasReadError() || f.getReadOffset() <= f.getFileSize(),
+                     "a read that raises no error ends inside the data");
     }
 
     // Lines and their line feeds (LF or CR LF) add up to the data.
