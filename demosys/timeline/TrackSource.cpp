@@ -52,12 +52,13 @@ bool isName(const std::string& s) {
     return true;
 }
 
-// A framebuffer name must survive the word splitting of the source.
+// A framebuffer name must survive the word splitting of the source and the zero-terminated
+// strings of the pack.
 bool isTarget(const std::string& s) {
     if (s.empty())
         return false;
     for (char c : s)
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '#')
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '#' || c == '\0')
             return false;
     return true;
 }
@@ -261,6 +262,8 @@ private:
                 return fail("interval overlaps the interval at line " + std::to_string(o.line) +
                             " (intervals include their start and stop rows)");
         intervals.push_back(iv);
+        if (w.size() == 4 && !isTarget(w[3]))
+            return fail("bad target name (a zero byte in it)");
         auto* s = new TrackStartStopKeyFrame(iv.start, 1);
         if (w.size() == 4)
             s->renderTargetName = w[3];
