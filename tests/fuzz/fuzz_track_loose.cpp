@@ -35,8 +35,7 @@ KRV_FUZZ_TARGET(track_loose) {
     TrackSystemIO io(folder);
     std::unique_ptr<TrackSystem> ts(io.load(instances, effects));
     if (!ts) {
-        // The effect kept its track.
-        delete effect.level;
+        // The effect kept its track and frees it.
         fuzz::expect(io.getErrorMessage().find(folder) != std::string::npos,
                      "a refused track's message names the file: " + io.getErrorMessage());
         return;
