@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -154,7 +155,8 @@ bool ArchiveReader::passOver(int index) {
 }
 
 bool ArchiveReader::extract(int index, unsigned char* buffer) {
-    if (!opened || index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[index].regular)
+    if (!opened || index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[index].regular ||
+        entries[index].size > static_cast<std::uint64_t>(INT_MAX))
         return false;
     auto cached = decoded.find(index);
     if (cached != decoded.end()) {
