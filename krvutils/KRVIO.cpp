@@ -6,8 +6,6 @@
 #include "krvutils/File.h"
 #include "krvutils/KRVArchive.h"
 
-const int KRVIO::KRV_RESOURCES_FLAT;
-const int KRVIO::KRV_RESOURCES_7Z;
 int KRVIO::ResourceType = KRVIO::KRV_RESOURCES_FLAT;
 bool KRVIO::debug = false;
 std::string KRVIO::ScenePath = "resources/objects/";

@@ -14,8 +14,8 @@ class KRVIO {
 public:
     KRVIO() = delete;
 
-    static const int KRV_RESOURCES_FLAT = 0;  // loose files
-    static const int KRV_RESOURCES_7Z = 1;    // the archive
+    static constexpr int KRV_RESOURCES_FLAT = 0;  // loose files
+    static constexpr int KRV_RESOURCES_7Z = 1;    // the archive
 
     static int ResourceType;
     static bool debug;  // print a line for each load

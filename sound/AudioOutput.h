@@ -17,8 +17,8 @@
 
 class AudioOutput {
 public:
-    static const int kRate = 44100;   // asked for
-    static const int kFrames = 1024;  // per buffer asked for: 23 ms
+    static constexpr int kRate = 44100;   // asked for
+    static constexpr int kFrames = 1024;  // per buffer asked for: 23 ms
 
     explicit AudioOutput(Mixer& mixer) : mixer_(mixer) {}
     ~AudioOutput() { close(); }

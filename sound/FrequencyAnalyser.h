@@ -11,7 +11,7 @@
 
 class FrequencyAnalyser {
 public:
-    static const int kMaxValues = 8192;
+    static constexpr int kMaxValues = 8192;
 
     FrequencyAnalyser();
     ~FrequencyAnalyser();

@@ -8,8 +8,6 @@
 #include "demosys/gpu/Texture.h"
 #include "demosys/timeline/TrackInterpolate.h"
 
-const int RadialBlurEffect::kPasses;
-
 void RadialBlurEffect::registerTracks() {
     addTrack("num_passes", numPasses);
     addTrack("multiply", multiply);

@@ -12,7 +12,7 @@
 
 class RadialBlurEffect : public Effect {
 public:
-    static const int kPasses = 30;
+    static constexpr int kPasses = 30;
 
     void draw(unsigned int time, unsigned int frameTime, FBO* target) override;
     void init() override;

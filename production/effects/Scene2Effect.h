@@ -30,7 +30,7 @@ public:
     Effect* getInstance() override { return new Scene2Effect(); }
     void registerTracks() override;
 
-    static const int kRings = 8;
+    static constexpr int kRings = 8;
     // Spheres in ring r: 15, then each ring a quarter more than the last (truncated).
     static int ringSize(int ring);
     // The time a ring's bounce tracks are read at: `ring` x 100 ms behind, never before 0.

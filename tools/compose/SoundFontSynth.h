@@ -10,7 +10,7 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 class SoundFontSynth {
 public:
-    static const int kChannels = 16;
+    static constexpr int kChannels = 16;
 
     // Throws std::runtime_error when FluidSynth cannot start or the font cannot be loaded.
     SoundFontSynth(const std::string& fontPath, int rate);

@@ -83,7 +83,7 @@ inline RGBA testCard(int x, int y) {
 class Rig {
 public:
     // Quality Low framebuffer sizes.
-    static const int kOffscreen = 1024, kStaging = 1024, kGlowPre = 512, kBlurPre = 128, kBlur = 128;
+    static constexpr int kOffscreen = 1024, kStaging = 1024, kGlowPre = 512, kBlurPre = 128, kBlur = 128;
 
     // Compiles the production's image-effect shaders from `shaderFolder` (ending in '/'); ok()
     // tells whether all of them built, error() what failed.

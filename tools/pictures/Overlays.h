@@ -14,7 +14,7 @@ public:
     // OverlayWhiteBottomBorder.
     void draw(const PictureSink& sink) const;
 
-    static const int Width = 1280, Height = 720;
+    static constexpr int Width = 1280, Height = 720;
 
 private:
     // A viewing window from (x0, y0) to (x1, y1): the outside dimmed, corner brackets, edge

@@ -27,8 +27,8 @@ public:
     // A named colour; throws when it is not defined.
     Colour colour(const std::string& name) const;
 
-    static const int CreditCount = 5;
-    static const int GreetCount = 6;
+    static constexpr int CreditCount = 5;
+    static constexpr int GreetCount = 6;
 
 private:
     std::string file;

@@ -12,7 +12,7 @@ public:
 
     void draw(const PictureSink& sink) const;  // SpeakerFace.png
 
-    static const int Size = 512;
+    static constexpr int Size = 512;
 
 private:
     Canvas face() const;

@@ -15,8 +15,8 @@ public:
 
     void draw(const PictureSink& sink) const;  // Credit1..5, Greet1..6
 
-    static const int CreditWidth = 1024, CreditHeight = 576;
-    static const int GreetSize = 512;
+    static constexpr int CreditWidth = 1024, CreditHeight = 576;
+    static constexpr int GreetSize = 512;
 
 private:
     Canvas credit(const std::vector<std::string>& lines) const;

@@ -17,8 +17,8 @@ public:
     // The launcher's 390 x 95 logo: the title with the tagline under it, on black.
     Canvas launcherLogo() const;
 
-    static const int Width = 1024;  // 16:9, like the screen the quads are drawn on
-    static const int Height = 576;
+    static constexpr int Width = 1024;  // 16:9, like the screen the quads are drawn on
+    static constexpr int Height = 576;
 
 private:
     // Coverage of the title set `textWidth` wide, centred on (cx, cy); `top` and `bottom` get the

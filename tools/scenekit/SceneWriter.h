@@ -79,7 +79,7 @@ public:
 
     Mat4 localMatrix() const;
 
-    static const unsigned kNoParent = 0xffffffffu;
+    static constexpr unsigned kNoParent = 0xffffffffu;
     unsigned id = 0;
     Kind kind = GROUP;
     std::string name;
