@@ -262,8 +262,20 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
         if (takesPart(entry.second, KRVLight::DIRECTIONAL))
             drawDirectionalLight(entry.second, view.data(), projConst);
 
-    // The far faces of the volumes, so that a camera inside a volume is still lit.
+    // The far faces of the volumes, so that a camera inside a volume is still lit. Where the light
+    // buffer shares the G-buffer's depth, a far face that lies in front of the stored surface
+    // cannot reach it (the volumes are convex and hold the whole reach of their light), so the
+    // depth test drops those pixels before their shader runs.
     glCullFace(GL_FRONT);
+    const bool depthCull = !useCurrentTarget && FBO::getDepthBuffer(lightBuffer) &&
+                           FBO::getDepthBuffer(lightBuffer) == FBO::getDepthBuffer(gbuffer);
+    GLint depthFunc = GL_LESS;
+    if (depthCull) {
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_GEQUAL);
+    }
     glPushMatrix();
     cube->bindBuffers();
     for (auto& entry : lights) {
@@ -298,6 +310,10 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
     cone->releaseBuffers();
 
     glPopMatrix();
+    if (depthCull) {
+        glDepthFunc(static_cast<GLenum>(depthFunc));
+        glDisable(GL_DEPTH_TEST);
+    }
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -57,7 +57,9 @@ public:
     // Draws the scene into the G-buffer (or, with useCurrentTarget, into whatever is bound).
     void renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget);
     // Adds every active light into the light buffer (or into what is bound). Lights of radius 0
-    // are skipped.
+    // are skipped. When drawing into its own light buffer and that shares the G-buffer's depth,
+    // the volumes are depth-tested (GL_GEQUAL, no depth writes); the depth function is put back.
+    // Leaves depth test, blending and stencil test off, depth writes on, back faces culled.
     void renderLightBuffer2(KRVScene* scene, bool useCurrentTarget);
     // The older light pass that masks each volume through the stencil buffer first.
     void renderLightBuffer(KRVScene* scene, bool useCurrentTarget);

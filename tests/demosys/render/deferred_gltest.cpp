@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "demosys/gpu/FBOCube.h"
@@ -316,6 +317,73 @@ TEST_F(DeferredTest, CurrentTargetPassesKeepTheFramebufferBinding) {
     EXPECT_EQ(before, after);
     EXPECT_EQ(FBO::getID(rig->getLightBuffer()), FBO::currentFBO);
     FBO::bind(nullptr);
+}
+
+// The light pass into its own buffer skips pixels whose surface lies beyond a volume; drawn into
+// the bound target it shades every pixel a volume covers. Both must give the same light, also for
+// volumes that hold the camera, reach behind it or are partly hidden behind the ball, and the pass
+// must leave the depth state as it found it.
+TEST_F(DeferredTest, DepthTestedVolumesLightWhatEveryPixelOfThemLights) {
+    struct Case {
+        const char* what;
+        V3 position;
+        float radius;
+    };
+    const Case cases[] = {
+        {"behind and in front of the ball", V3(-11, 2, -4), 8},
+        {"holding the camera", V3(0, 2, 7), 6},
+        {"reaching behind the camera", V3(1, 2, 13), 9},
+    };
+    // Low over the floor, towards the ball.
+    const Mat low = Mat::lookAt(V3(0, 2.5f, 9), V3(-8, 0, -6), V3(0, 1, 0));
+    KRVLight* point = light("Point");
+    const V3 oldPosition = point->getPosition();
+    const float oldRadius = point->radius;
+    point->setActive(true);
+    KRVLight* cone = light("Cone");
+    cone->setActive(true);
+    cone->setRotation(V3(-90, 0, 0));
+    auto readLight = [] {
+        std::vector<unsigned char> px(kW * kH * 4);
+        FBO::bind(rig->getLightBuffer());
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        FBO::bind(nullptr);
+        return px;
+    };
+    for (const Case& c : cases) {
+        point->setPosition(c.position);
+        point->radius = c.radius;
+        rig->begin(low);
+        scene->calcGlobalData(0.0f);
+        glDepthFunc(GL_LEQUAL);
+        rig->passes(scene.get());
+        GLint func = 0;
+        GLboolean mask = GL_FALSE;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_EQ(GL_LEQUAL, func) << c.what;
+        EXPECT_TRUE(mask) << c.what;
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << c.what;
+        const std::vector<unsigned char> culled = readLight();
+
+        FBO::bind(rig->getLightBuffer());
+        glClear(GL_COLOR_BUFFER_BIT);
+        rig->deferred().renderLightBuffer2(scene.get(), true);
+        FBO::bind(nullptr);
+        const std::vector<unsigned char> full = readLight();
+
+        int lit = 0, differing = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            lit += full[i] > 8;
+            differing += std::abs(full[i] - culled[i]) > 1;
+        }
+        EXPECT_GT(lit, 2000) << c.what;
+        EXPECT_EQ(0, differing) << c.what;
+    }
+    rig->frame(scene.get(), low, nullptr);
+    fxrig::saveWindowPNG(KRV_BINARY_DIR "/artefacts/deferred_low.png", kW, kH);
+    point->setPosition(oldPosition);
+    point->radius = oldRadius;
 }
 
 TEST_F(DeferredTest, EveryLightTypeFindsEveryUniformItIsGiven) {
