@@ -11,6 +11,12 @@ namespace {
 const char* const kFile = "demosys/Effect";
 }  // namespace
 
+Effect::~Effect() {
+    if (!tracksHandedOver)
+        for (TrackInterpolate* t : tracks)
+            delete t;
+}
+
 void Effect::predraw(unsigned int) {}
 
 void Effect::draw(unsigned int, unsigned int, FBO*) {

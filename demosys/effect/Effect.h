@@ -13,12 +13,13 @@ class Animation;
 
 // Base of everything the timeline draws. A production registers one prototype per class and makes
 // named instances from it (getInstance, then registerTracks); the effect pool owns the instances.
-// Each instance registers its animated parameters with addTrack; the list does not own those
-// tracks: the instance's track group takes them over when the timeline is loaded and frees them.
+// Each instance registers its animated parameters with addTrack. The instance owns those tracks
+// until its track group takes them over (handOverTracks) when the timeline is loaded; the group
+// then frees them.
 class Effect {
 public:
     Effect() = default;
-    virtual ~Effect() = default;
+    virtual ~Effect();
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
 
@@ -34,6 +35,8 @@ public:
     int getTrackCount() const { return static_cast<int>(tracks.size()); }
     // No range test: index below getTrackCount().
     TrackInterpolate* getTrackPointer(int index) const { return tracks[index]; }
+    // The track group now owns the tracks; the pointers stay valid for reading.
+    void handOverTracks() { tracksHandedOver = true; }
 
     // True when the instance takes part in the timeline; set by the registry on creation.
     bool useTrackGroup = false;
@@ -55,4 +58,5 @@ protected:
 
 private:
     std::vector<TrackInterpolate*> tracks;
+    bool tracksHandedOver = false;
 };

@@ -149,18 +149,13 @@ std::string formatInterpolation(int code) {
 }
 
 // Stands in for an instance of the production while a pack is read without one: it registers
-// the parameters the index names, and frees them unless a loaded group took them over.
+// the parameters the index names (and frees them unless a loaded group took them over).
 class IndexedEffect : public Effect {
 public:
-    ~IndexedEffect() override {
-        for (int i = 0; !handedOver && i < getTrackCount(); ++i)
-            delete getTrackPointer(i);
-    }
     void addParameter(const std::string& name) {
         TrackInterpolate* unused = nullptr;
         addTrack(name, unused);
     }
-    bool handedOver = false;
 };
 
 struct Interval {
@@ -403,8 +398,6 @@ TrackSystem* TrackSource::readPack(const std::string& directory, std::string& er
         return nullptr;
     }
     // The stand-ins go; their tracks now belong to the groups.
-    for (auto& effect : owned)
-        effect->handedOver = true;
     for (int i = 0; i < ts->size(); ++i)
         ts->getTrackGroup(i)->effect = nullptr;
     return ts;

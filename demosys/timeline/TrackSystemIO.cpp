@@ -167,6 +167,8 @@ TrackSystem* TrackSystemIO::build(std::vector<std::string>& names, std::vector<E
         Effect* effect = group->effect;
         for (int p = 0; effect && p < effect->getTrackCount(); ++p)
             group->addInterpolateTrack(effect->getTrackPointer(p));
+        if (effect)
+            effect->handOverTracks();
         ts->addTrackGroup(group.release());
     }
     ts->createPrioritySystem();

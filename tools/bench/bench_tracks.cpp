@@ -59,6 +59,7 @@ int main() {
                                                             (k + p) % 5, static_cast<float>(k % 7)));
             group->addInterpolateTrack(t);
         }
+        effects[g].handOverTracks();
         ts->addTrackGroup(group);
     }
     ts->createPrioritySystem();

@@ -152,12 +152,6 @@ public:
             })));
     }
 
-    ~Rig() {
-        for (auto& e : effects)
-            for (int i = 0; i < e->getTrackCount(); ++i)
-                delete e->getTrackPointer(i);
-    }
-
     bool ok() const { return errors.empty(); }
     const std::string& error() const { return errors; }
     Shader* shader(const std::string& key) { return shaders.at(key).get(); }

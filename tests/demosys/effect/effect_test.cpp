@@ -34,12 +34,6 @@ public:
     using Effect::GetTexture;
 };
 
-// The effect hands its tracks to a group in the real system; here the test frees them.
-void freeTracks(Effect& e) {
-    for (int i = 0; i < e.getTrackCount(); ++i)
-        delete e.getTrackPointer(i);
-}
-
 }  // namespace
 
 TEST(Effect, InstancesRegisterTheirOwnTracksInOrder) {
@@ -58,8 +52,6 @@ TEST(Effect, InstancesRegisterTheirOwnTracksInOrder) {
     EXPECT_EQ(ta->amount->getName(), "amount");
     EXPECT_NE(b->getTrackPointer(0), a->getTrackPointer(0));
     EXPECT_FALSE(a->useTrackGroup);
-    freeTracks(*a);
-    freeTracks(*b);
 }
 
 TEST(Effect, BaseInstanceAndFallbackDraw) {

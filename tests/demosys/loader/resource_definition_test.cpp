@@ -20,10 +20,6 @@ public:
         addTrack("speed", speed);
         addTrack("fade", fade);
     }
-    ~TwoTrackEffect() override {
-        for (int i = 0; i < getTrackCount(); ++i)
-            delete getTrackPointer(i);  // never handed to a track group here
-    }
     TrackInterpolate* speed = nullptr;
     TrackInterpolate* fade = nullptr;
 };

@@ -1,6 +1,7 @@
 // The pools without GL: counting versus distinct keys, key order, ownership and the reports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "demosys/pools/DataBinaryPool.h"
@@ -65,8 +66,10 @@ TEST(DataBinaryPool, CountsEveryAddAndKeepsTheLastObjectUnderAKey) {
 
 TEST(DataEffectPool, WalksKeysInByteOrderAndCountsDistinctKeys) {
     DataEffectPool pool;
-    for (const char* key : {"title_effect", "glow_effect", "scene_1_effect", "glow_effect"})
-        pool.addEffect(key, new Effect);  // the replaced duplicate is leaked on purpose: tiny
+    std::unique_ptr<Effect> replaced(new Effect);  // a replaced entry is no longer the pool's
+    pool.addEffect("glow_effect", replaced.get());
+    for (const char* key : {"title_effect", "scene_1_effect", "glow_effect"})
+        pool.addEffect(key, new Effect);
     ASSERT_EQ(3, pool.size());
     EXPECT_EQ("glow_effect", pool.getKey(0));
     EXPECT_EQ("scene_1_effect", pool.getKey(1));
