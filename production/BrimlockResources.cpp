@@ -139,10 +139,8 @@ std::vector<std::string> BrimlockResources::timelineNames() {
         effect->registerTracks();
         if (effect->getTrackCount() == 0)
             names.push_back(row[0]);
-        for (int i = 0; i < effect->getTrackCount(); ++i) {
+        for (int i = 0; i < effect->getTrackCount(); ++i)
             names.push_back(std::string(row[0]) + "." + effect->getTrackPointer(i)->getName());
-            delete effect->getTrackPointer(i);  // no track group took it
-        }
     }
     return names;
 }

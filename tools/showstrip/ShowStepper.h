@@ -1,7 +1,8 @@
 #pragma once
 // The real production loaded into a window and played at times of our choosing instead of the
-// music's: each frame is drawn exactly as the main loop draws it (view, clear, timeline, release
-// of marked framebuffers) and read back from the window. Used by showstrip and by the show tests.
+// music's: before each frame the music is moved to that time, so the spectrum the scenes read is
+// the music's there, and the frame is drawn exactly as the main loop draws it (view, clear,
+// timeline, release of marked framebuffers) and read back from the window. Used by showstrip and by the show tests.
 // Runs from the project root on the loose resource tree (scripts/content must have built it).
 // Owns the Demo, the production's definition and shader cache; the loader deletes the progress bar.
 #include <GL/glew.h>
@@ -17,6 +18,7 @@
 #include "demosys/gpu/FBO.h"
 #include "demosys/pools/DataFBOPool.h"
 #include "demosys/timeline/TrackSystem.h"
+#include "demosys/timing/Timer.h"
 #include "krvutils/KRVIO.h"
 #include "production/BrimlockProgressBar.h"
 #include "production/BrimlockResources.h"
@@ -67,6 +69,8 @@ public:
         glCullFace(GL_BACK);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
+        if (loaded)
+            KRVDemosys::timer->play();
     }
     ~Show() {
         demo.dispose();
@@ -80,6 +84,7 @@ public:
 
     // Draws the show at `time` ms, `frameTime` ms after the previous frame, as the main loop does.
     void draw(unsigned int time, unsigned int frameTime) {
+        KRVDemosys::timer->setTime(time);
         FBO::bind(nullptr);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
