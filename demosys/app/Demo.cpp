@@ -26,6 +26,8 @@ bool Demo::load(ScreenMetrics* metrics, int resourceType) {
     KRV_ASSERT(KRVDemosys::resources != NULL, "demosys/Demo");
     KRVIO::init(resourceType);
     loader = new ResourceLoader();
+    if (timerMaker)
+        loader->setTimerMaker(timerMaker);
     loader->createDataPools();
     if (!loader->initScreen(metrics, windowTitle.c_str())) {
         errorMessage = loader->getErrorMessage();  // "Failed to open screen : WxH" and SDL's reason
@@ -76,20 +78,47 @@ void Demo::init() {
     KRVDemosys::cameraActive = false;
 }
 
-void Demo::run() {
-    if (error)
-        return;
+void Demo::setTimerMaker(std::function<Timer*(const std::string&, unsigned int)> maker) {
+    timerMaker = std::move(maker);
+}
+
+void Demo::startRun() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     loader->initDemo();
+}
+
+void Demo::beginFrame() {
+    FBO::bind(nullptr);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    KRVDemosys::screenMetrics->setView();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Demo::drawTimeline(unsigned int time, unsigned int row, unsigned int frameTime) {
+    KRVDemosys::tracks->processSystem(time, row, frameTime);
+    KRVDemosys::fboDataPool->clearFlaggedFBOs();
+}
+
+void Demo::drawFrame(unsigned int time, unsigned int row, unsigned int frameTime) {
+    beginFrame();
+    drawTimeline(time, row, frameTime);
+}
+
+void Demo::run() {
+    if (error)
+        return;
+    startRun();
 
     Timer* timer = KRVDemosys::timer;
     const unsigned int endTime = KRVDemosys::DemoEndTime.getTicks();
     KRVDemosys::fpstime = SDL_GetTicks();
     while (!KRVDemosys::checkQuit()) {
-        FBO::bind(nullptr);
         timer->updateSystem();
         const unsigned int time = timer->getTime();
         const unsigned int row = timer->getRow();
@@ -97,16 +126,9 @@ void Demo::run() {
         if (time > endTime)
             KRVDemosys::setQuit(true);  // this frame still completes
 
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        KRVDemosys::screenMetrics->setView();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+        beginFrame();
         keyEvents();
-        KRVDemosys::tracks->processSystem(time, row, frameTime);
-        KRVDemosys::fboDataPool->clearFlaggedFBOs();
+        drawTimeline(time, row, frameTime);
         SDL_GL_SwapBuffers();
         ++KRVDemosys::frames;
     }

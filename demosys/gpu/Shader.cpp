@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "demosys/core/KRVAssert.h"
 #include "demosys/core/KRVDemosys.h"
@@ -99,6 +100,17 @@ void Shader::precalculateUniformLocations() {
     parseUniforms(vertexSource);
     parseUniforms(fragmentSource);
     release();
+}
+
+void Shader::exchangeProgram(Shader& built) {
+    std::swap(vertexSource, built.vertexSource);
+    std::swap(fragmentSource, built.fragmentSource);
+    std::swap(vertexShader, built.vertexShader);
+    std::swap(fragmentShader, built.fragmentShader);
+    std::swap(program, built.program);
+    std::swap(valid, built.valid);
+    std::swap(errorMessage, built.errorMessage);
+    std::swap(uniforms, built.uniforms);
 }
 
 void Shader::parseUniforms(const std::string& source) {

@@ -36,6 +36,10 @@ public:
     bool link();
     // Rebuilds the uniform name -> location map from the two sources (see parseUniforms).
     void precalculateUniformLocations();
+    // Exchanges programs with `built` (stages, sources, uniform map, validity and message), so that
+    // a shader rebuilt aside replaces this one while every pointer to this one stays good. The
+    // texture-unit tables stay where they are.
+    void exchangeProgram(Shader& built);
     // The cached location, -1 for a name that was recorded but is unused by the program. A name
     // no source declares prints "ERROR : Uniform '<name>' not found. " and gives -1.
     int GetUniformLocation(std::string_view name) const;

@@ -260,7 +260,13 @@ bool ResourceLoader::createTrackData() {
 
 bool ResourceLoader::loadSound() {
     std::cout << "[Setting up sound]" << std::endl;
-    if (!KRVDemosys::MusicFile.empty()) {
+    if (timerMaker) {
+        const std::string music = KRVDemosys::MusicFile.empty() ? "" : KRVIO::SoundPath + KRVDemosys::MusicFile;
+        KRVDemosys::timer = timerMaker(music, rowRate());
+        if (!KRVDemosys::timer->init())
+            return fail("Failed to load sound!\nFile : '" + KRVDemosys::MusicFile + "'\n" +
+                        KRVDemosys::timer->getMessage());
+    } else if (!KRVDemosys::MusicFile.empty()) {
         std::cout << "Play : " << KRVDemosys::MusicFile << std::endl;
         KRVDemosys::timer = new FMODTimer(KRVIO::SoundPath + KRVDemosys::MusicFile, rowRate());
         if (!KRVDemosys::timer->init())
@@ -407,25 +413,45 @@ bool ResourceLoader::loadShaderPair(Shader* shader, const ResourceInfo::ShaderIn
 
 bool ResourceLoader::reloadShaders() {
     std::cout << "[Reloading Shaders]" << std::endl;
+    // A failed reload is reported but does not spoil a load that worked.
+    const bool wasValid = valid;
     sources.clear();
     bool loaded = true;
     for (const ResourceInfo::ShaderInfo& info : KRVDemosys::ShaderList) {
         Shader* shader = KRVDemosys::shaderDataPool->getShader(info.name);
-        loaded = shader ? loadShaderPair(shader, info) : fail("Shader '" + info.name + "' is not in the pool");
+        // Built aside and exchanged only when it compiles and links: a shader that no longer
+        // builds keeps drawing with its last good program.
+        Shader rebuilt;
+        loaded = shader ? loadShaderPair(&rebuilt, info) : fail("Shader '" + info.name + "' is not in the pool");
         if (!loaded) {
             std::cout << "Error while recompiling '" << info.name << "' : " << std::endl;
             std::cout << errorMessage << std::endl;
             break;
         }
+        shader->exchangeProgram(rebuilt);
         KRVDemosys::shaderDataPool->addShader(info.name, shader);
         std::cout << "Adding shader '" << info.name << "' = " << shader->toString() << std::endl;
         shader->use();
         shader->release();
     }
     sources.clear();
+    valid = wasValid;
     if (loaded)
         std::cout << "[Reloading Shaders] ... Done!" << std::endl;
     return loaded;
+}
+
+bool ResourceLoader::reloadTrackData() {
+    std::cout << "[Reloading track data]" << std::endl;
+    TrackSystemIO io(KRVIO::TrackPath);
+    if (!KRVDemosys::tracks || !io.reloadPack(KRVDemosys::tracks)) {
+        // Reported without spoiling a load that worked.
+        errorMessage = KRVDemosys::tracks ? io.getErrorMessage() : "No timeline is loaded";
+        std::cout << "Error while reloading the timeline : " << std::endl << errorMessage << std::endl;
+        return false;
+    }
+    std::cout << "[Reloading track data] ... Done!" << std::endl;
+    return true;
 }
 
 bool ResourceLoader::createCopyScript(std::string packer, std::string scriptName) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 class ScreenMetrics;
 class Shader;
 class ShaderCache;
+class Timer;
 
 // Turns the production's ResourceDefinition into loaded objects in the data pools, in a fixed
 // order with one log line per step, while driving the progress bar. It also opens the screen,
@@ -61,9 +63,19 @@ public:
     // Appends one "#define NAME" line per define, in order.
     void addShaderParams(std::string& out, const std::vector<std::string>& defines);
 
-    // Development tools (the main loop calls neither). Rebuilds every pooled shader in place from
-    // its description.
+    // Makes the clock in loadSound in place of the music clock or the plain timer, from the music
+    // file's path (empty without music) and the row rate; a development tool that drives the time
+    // itself sets one before the load. The loader calls init() on what it returns.
+    using TimerMaker = std::function<Timer*(const std::string& musicPath, unsigned int rowRate)>;
+    void setTimerMaker(TimerMaker maker) { timerMaker = std::move(maker); }
+
+    // Development tools (the main loop calls none of them). Rebuilds every pooled shader in place
+    // from its description, each built aside first: at the first one that fails (false, the
+    // message set) the rest are left alone and the failed one keeps its last good program.
     bool reloadShaders();
+    // Reads the track pack again into KRVDemosys::tracks (after the timeline was recompiled); on
+    // failure (false, the message set) the timeline stays as it was.
+    bool reloadTrackData();
     // Writes a shell script that packs every file the demo read into the resource archive with
     // `packer`; meaningful after a complete load. False when the script cannot be written.
     bool createCopyScript(std::string packer, std::string scriptName);
@@ -86,6 +98,7 @@ private:
     void flushBar();
 
     std::map<std::string, std::vector<std::string>> sources;
+    TimerMaker timerMaker;
     // The plain cache created when the production supplied none; deleted by dispose().
     ShaderCache* ownShaderCache = nullptr;
     std::string errorMessage = "ResourceLoader : unknown";

@@ -41,6 +41,8 @@ public:
     void fetchKeyFrameVector(std::vector<TrackKeyFrame*>& out) const;
 
     const KeyFrameMap& getKeyframes() const { return keyframes; }
+    // Exchanges all keyframes with `other` (a track read aside replaces this one's keys in place).
+    void swapKeyframes(Track& other) { keyframes.swap(other.keyframes); }
     int getKeyframeCount() const { return static_cast<int>(keyframes.size()); }
 
 protected:

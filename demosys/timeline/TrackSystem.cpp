@@ -64,6 +64,13 @@ void TrackSystem::createPrioritySystem() {
     activeGroups.reserve(sorted.size());
 }
 
+void TrackSystem::rebuildPriorityOrder() {
+    sorted.clear();
+    activeGroups.clear();
+    createPrioritySystem();
+    prioritySanityCheck();
+}
+
 void TrackSystem::sortPrioritySystem() {
     for (size_t i = 0; i < sorted.size(); ++i) {
         size_t smallest = i;

@@ -34,6 +34,9 @@ public:
 
     // Appends every group in name order to the priority list, then sorts it.
     void createPrioritySystem();
+    // Builds the priority list afresh from the groups' current priorities (after their start/stop
+    // tracks were replaced), then renumbers them 0..n-1.
+    void rebuildPriorityOrder();
     // Selection sort by ascending priority; ties keep the first found (strict less-than).
     void sortPrioritySystem();
     // Renumbers priorities to the sorted positions 0..n-1.

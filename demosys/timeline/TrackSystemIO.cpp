@@ -78,23 +78,71 @@ bool TrackSystemIO::readIndex(std::vector<std::pair<std::string, unsigned int>>&
     return true;
 }
 
-TrackSystem* TrackSystemIO::loadPack(std::vector<std::string>& names, std::vector<Effect*>& effects) {
-    errorMessage.clear();
+bool TrackSystemIO::openPack() {
     std::vector<std::pair<std::string, unsigned int>> entries;
     if (!readIndex(entries))
-        return nullptr;
+        return false;
     offsets.clear();
     for (const auto& entry : entries)
         offsets[entry.first] = entry.second;  // a repeated key keeps the last offset
     data.reset(KRVIO::loadFile(path("track.data")));
     if (!data || !data->exists()) {
         data.reset();
-        fail("Track data '" + path("track.data") + "' is missing");
-        return nullptr;
+        return fail("Track data '" + path("track.data") + "' is missing");
     }
+    return true;
+}
+
+TrackSystem* TrackSystemIO::loadPack(std::vector<std::string>& names, std::vector<Effect*>& effects) {
+    errorMessage.clear();
+    if (!openPack())
+        return nullptr;
     TrackSystem* ts = build(names, effects, &TrackSystemIO::packRecord);
     data.reset();
     return ts;
+}
+
+bool TrackSystemIO::reloadPack(TrackSystem* ts) {
+    errorMessage.clear();
+    if (!openPack())
+        return false;
+    struct Fresh {
+        std::unique_ptr<TrackStartStop> startStop;
+        std::vector<std::unique_ptr<TrackInterpolate>> params;
+    };
+    std::vector<Fresh> fresh(static_cast<size_t>(ts->size()));
+    bool ok = true;
+    for (int i = 0; ok && i < ts->size(); ++i) {
+        TrackGroup* group = ts->getTrackGroup(i);
+        const std::string& name = group->getName();
+        File* file = nullptr;
+        if (!(ok = packRecord(startStopKey(name), file)))
+            break;
+        fresh[i].startStop.reset(file ? loadStartStopTrack(file, name) : new TrackStartStop(-1));
+        if (!(ok = fresh[i].startStop != nullptr))
+            break;
+        if (!fresh[i].startStop->validateKeyframes()) {
+            ok = fail("--> StartStop Track : " + name + " has keyframe mismatch");
+            break;
+        }
+        for (int p = 0; ok && p < group->getInterpolateTrackCount(); ++p) {
+            auto param = std::make_unique<TrackInterpolate>(group->getInterpolateTrack(p)->getName());
+            ok = packRecord(paramKey(name, param->getName()), file) &&
+                 (!file || loadInterpolateTrack(file, name, param.get()));
+            fresh[i].params.push_back(std::move(param));
+        }
+    }
+    data.reset();
+    if (!ok)
+        return false;
+    for (int i = 0; i < ts->size(); ++i) {
+        TrackGroup* group = ts->getTrackGroup(i);
+        group->setStartStopTrack(fresh[i].startStop.release());
+        for (int p = 0; p < group->getInterpolateTrackCount(); ++p)
+            group->getInterpolateTrack(p)->swapKeyframes(*fresh[i].params[p]);
+    }
+    ts->rebuildPriorityOrder();
+    return true;
 }
 
 TrackSystem* TrackSystemIO::load(std::vector<std::string>& names, std::vector<Effect*>& effects) {

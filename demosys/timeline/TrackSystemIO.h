@@ -35,6 +35,12 @@ public:
     // placeholder start/stop track (priority -1, never active) or a parameter without keyframes.
     // On failure no effect track changes hands.
     TrackSystem* loadPack(std::vector<std::string>& names, std::vector<Effect*>& effects);
+    // Reads the pack again into an existing track system (a timeline rebuilt while the show runs):
+    // every group gets its start/stop track and its parameters' keyframes from the pack, the
+    // parameter track objects staying the effects' own, and the priority order is rebuilt. All is
+    // read and the start/stop tracks validated before anything changes: on failure (false, with
+    // the message) the track system is as it was.
+    bool reloadPack(TrackSystem* ts);
     // The same from loose files.
     TrackSystem* load(std::vector<std::string>& names, std::vector<Effect*>& effects);
     // Write the pack or the loose files; false with a message when a file cannot be written.
@@ -62,6 +68,8 @@ private:
     using Locate = bool (TrackSystemIO::*)(const std::string& key, File*& file);
     TrackSystem* build(std::vector<std::string>& names, std::vector<Effect*>& effects, Locate locate);
     bool packRecord(const std::string& key, File*& file);
+    // Reads "index.list" into offsets and opens "track.data" into data.
+    bool openPack();
     bool looseRecord(const std::string& key, File*& file);
     // Checks that count records of at least recordSize bytes fit after the read position.
     bool countFits(File* file, int count, unsigned int recordSize, const std::string& what);

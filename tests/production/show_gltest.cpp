@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,11 +22,55 @@
 #include "demosys/pools/DataObjectPool.h"
 #include "demosys/pools/DataShaderPool.h"
 #include "demosys/pools/DataTexturePool.h"
+#include "production/BrimlockProgressBar.h"
 #include "production/BrimlockResources.h"
+#include "production/BrimlockShaderCache.h"
 #include "support/GLWindow.h"
-#include "tools/showstrip/ShowStepper.h"
+#include "tools/demotool/ShowSession.h"
 
 namespace {
+
+// The production loaded as the demo loads it, on the stepped clock (frames at times of our
+// choosing, with the music's spectrum at those times); null after a failed load, whose reason is
+// in the log.
+std::unique_ptr<ShowSession> openShow(int width, int height) {
+    ProductionHooks production;
+    production.resources = [] { return new BrimlockResources(); };
+    production.shaderCache = [] { return new BrimlockShaderCache(); };
+    production.progressBar = [] { return new BrimlockProgressBar(); };
+    auto session = std::make_unique<ShowSession>(production);
+    SessionOptions options;
+    options.width = width;
+    options.height = height;
+    options.quality = 0;
+    std::string error;
+    if (!session->open(options, error))
+        return nullptr;
+    return session;
+}
+
+// The window's picture as RGB bytes.
+std::vector<unsigned char> readWindow(int width, int height) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+double mean(const std::vector<unsigned char>& rgb) {
+    double sum = 0;
+    for (unsigned char c : rgb)
+        sum += c;
+    return sum / static_cast<double>(rgb.size());
+}
+
+double meanDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+    return sum / static_cast<double>(a.size());
+}
 
 // In the child process: report what differs on stderr and exit with 1, or exit with 0.
 [[noreturn]] void verdict(const std::string& failures) {
@@ -101,13 +147,13 @@ TEST(ProductionFramebuffers, SizesFollowTheQualityLevel) {
 static void loadsEverything() {
     std::ostringstream log;
     std::cout.rdbuf(log.rdbuf());
-    showstep::Show show(640, 360, 0);
+    const auto show = openShow(640, 360);
     std::string f;
     auto check = [&f](const char* what, int expected, int got) {
         if (expected != got)
             f += std::string(what) + ": " + std::to_string(got) + ", not " + std::to_string(expected) + "\n";
     };
-    if (!show.ok())
+    if (!show)
         verdict("the load failed:\n" + log.str());
     check("scenes", 0, KRVDemosys::sceneDataPool->size());
     // Image files; the pool also holds the window-sized framebuffers' attachments.
@@ -117,9 +163,8 @@ static void loadsEverything() {
     check("effect classes", 7, KRVDemosys::effectTemplateDataPool->size());
     check("instances", 6, KRVDemosys::effectDataPool->size());
     check("progress total", 0 + 32 + 3, KRVDemosys::pBar->getTotalTicks());
-    // The start of the run ticks once more; then the loading screen's reveal reaches the right edge
-    // (the total counts one step more than the loader ticks).
-    KRVDemosys::pBar->tick();
+    // Ready to run: the loading screen's reveal reaches the right edge (the total counts one step
+    // more than the loader ticks).
     const int steps = static_cast<BrimlockProgressBar*>(KRVDemosys::pBar)->revealSteps();
     if (0.18f * static_cast<float>(steps - 1) - 0.9f < 1.0f)
         f += "the loading screen stops short of the right edge (" + std::to_string(steps) + " steps)\n";
@@ -147,25 +192,24 @@ TEST_F(ProductionShow, LoadsEverythingItDefines) {
 static void everySectionShowsItsOwnPicture() {
     std::ostringstream log;
     std::cout.rdbuf(log.rdbuf());
-    showstep::Show show(320, 180, 0);
-    if (!show.ok())
+    const auto show = openShow(320, 180);
+    if (!show)
         verdict("the load failed:\n" + log.str());
     // Section borders in bars (production/content/music/sections.txt); a bar is 1.6 s.
     const double borders[] = {0, 8, 16, 32, 40, 56, 64, 80, 96, 104, 112, 120, 128, 140, 144.375};
-    std::vector<showstep::Frame> frames;
+    std::vector<std::vector<unsigned char>> frames;
     std::string f;
     for (std::size_t i = 0; i + 1 < sizeof borders / sizeof borders[0]; ++i) {
-        const unsigned int mid = static_cast<unsigned int>((borders[i] + borders[i + 1]) / 2 * 1600) / 50 * 50;
-        for (unsigned int t = mid - 100; t <= mid; t += 50)
-            show.draw(t, 50);
-        frames.push_back(show.read());
-        const double brightness = frames.back().meanBrightness();
+        const unsigned int mid = static_cast<unsigned int>((borders[i] + borders[i + 1]) / 2 * 1600);
+        show->drawWithHistory(mid, 200, 50);
+        frames.push_back(readWindow(320, 180));
+        const double brightness = mean(frames.back());
         if (brightness < 2.5)
             f += "section " + std::to_string(i) + " at " + std::to_string(mid) + " ms is black (" +
                  std::to_string(brightness) + ")\n";
-        if (i > 0 && frames[i].difference(frames[i - 1]) < 4.0)
+        if (i > 0 && meanDifference(frames[i], frames[i - 1]) < 4.0)
             f += "section " + std::to_string(i) + " looks like the one before (" +
-                 std::to_string(frames[i].difference(frames[i - 1])) + ")\n";
+                 std::to_string(meanDifference(frames[i], frames[i - 1])) + ")\n";
     }
     verdict(f);
 }

@@ -53,7 +53,7 @@ SectionTable SectionTable::load(const std::string& path, double beatsPerMinute) 
         row.bar = std::strtod(bar.c_str(), &stop);
         if (bar.empty() || *stop || !(row.bar >= 0))
             fail(path, lineNo, "bar \"" + bar + "\" is not a number");
-        if (std::fabs(row.bar * msPerBar - row.timeMs) >= 1.0)
+        if (beatsPerMinute > 0 && std::fabs(row.bar * msPerBar - row.timeMs) >= 1.0)
             fail(path, lineNo, "bar " + bar + " starts at " + std::to_string(std::lround(row.bar * msPerBar)) +
                                    " ms, not at " + time);
         if (table.rows_.empty() ? row.bar != 0 : row.bar <= table.end().bar)

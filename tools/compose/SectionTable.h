@@ -18,7 +18,8 @@ struct SectionRow {
 
 class SectionTable {
 public:
-    // Reads and checks the table against the tempo; throws std::runtime_error naming the file
+    // Reads and checks the table against the tempo (a tempo of 0 skips the check of the bars'
+    // times, for readers that only need the sections); throws std::runtime_error naming the file
     // and line of the fault.
     static SectionTable load(const std::string& path, double beatsPerMinute);
 

@@ -4,7 +4,6 @@
 // and the window is saved as a PNG. Run under a display (xvfb-run) from the project root, or
 // name the shader folder.
 #include <GL/glew.h>
-#include <IL/il.h>
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
 #include "tools/fxview/EffectRig.h"
+#include "tools/fxview/WindowPng.h"
 
 namespace {
 
@@ -33,24 +33,6 @@ const char* const kUsage =
     "  --time MS         demo time of the first frame (default 0)\n"
     "  --shaders DIR     shader folder (default resources/shaders/)\n"
     "  --help            this text\n";
-
-bool savePNG(const std::string& path, int w, int h) {
-    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    for (std::size_t i = 3; i < px.size(); i += 4)
-        px[i] = 255;
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilTexImage(static_cast<ILuint>(w), static_cast<ILuint>(h), 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, px.data());
-    ilEnable(IL_FILE_OVERWRITE);
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-    ilDeleteImages(1, &image);
-    return saved;
-}
 
 int fail(const std::string& what) {
     std::fprintf(stderr, "fxview: %s\n", what.c_str());
@@ -152,7 +134,7 @@ int main(int argc, char** argv) {
         FBO::bind(nullptr);
         if (!KRVDemosys::glErrPrint("fxview"))
             status = 2;
-        if (!savePNG(out, width, height))
+        if (!fxrig::saveWindowPNG(out, width, height))
             return fail("could not write '" + out + "'");
         std::printf("fxview: %s -> %s\n", effectName.c_str(), out.c_str());
     }

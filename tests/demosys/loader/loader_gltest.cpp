@@ -554,6 +554,29 @@ TEST_F(LoaderTest, ReloadsPooledShadersInPlace) {
                                    "Error while compiling fragment shader", "Shader: flat.frag"}))
         << log;
     EXPECT_EQ(std::string::npos, log.find("... Done!"));
+
+    // The broken shader keeps drawing with its last good program, and the load stays valid.
+    const unsigned int goodProgram = before->getProgramHandle();
+    Shader* kept = KRVDemosys::shaderDataPool->getShader("flat_color");
+    EXPECT_EQ(before, kept);
+    EXPECT_TRUE(kept->isValid());
+    EXPECT_TRUE(glIsProgram(goodProgram));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(kept->getProgramHandle(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(GL_TRUE, linked);
+    EXPECT_NE(std::string::npos, kept->getFragmentSource().find("gl_FragColor")) << "the good source is kept";
+    EXPECT_EQ(std::string::npos, kept->getFragmentSource().find("oops"));
+    EXPECT_NE(std::string::npos, loader.getErrorMessage().find("flat.frag"));
+    EXPECT_TRUE(loader.isValid());
+
+    // Fixed: the next reload replaces the program in the same pooled shader.
+    writeTree();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(loader.reloadShaders());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(before, KRVDemosys::shaderDataPool->getShader("flat_color"));
+    EXPECT_TRUE(before->isValid());
+    EXPECT_EQ(std::string::npos, before->getFragmentSource().find("oops"));
 }
 
 // Opening the window replaces the test program's GL context, so it runs in a child process.

@@ -273,3 +273,42 @@ TEST(TrackSystemIO, PropertiesKeepOneFlagPerGroup) {
     delete KRVDemosys::tracks;
     KRVDemosys::tracks = nullptr;
 }
+
+TEST(TrackSystemIO, ReloadReplacesTheTimelineInPlaceOrLeavesItAsItWas) {
+    TempDir dir;
+    dir.write("index.list", Bytes().i(1).str("zeta.a.track").i(0).s);
+    dir.write("track.data", Bytes().i(1).i(20).i(0).f(2.0f).s);
+    Loaded l;
+    loadInto(l, dir.path(), true);
+    ASSERT_TRUE(l.ts) << l.error;
+
+    // The timeline rebuilt: priorities, intervals and keys all change, in the same track objects.
+    std::unique_ptr<TrackSystem> rebuilt(sampleSystem());
+    ASSERT_TRUE(TrackSystemIO(dir.path()).savePack(rebuilt.get()));
+    TrackSystemIO io(dir.path());
+    testing::internal::CaptureStdout();
+    const bool reloaded = io.reloadPack(l.ts.get());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(reloaded) << io.getErrorMessage();
+    expectSample(l);
+    l.ts->processSystem(2000, 40, 0);
+    EXPECT_TRUE(l.ts->isEffectActive("zeta"));
+
+    // A damaged pack or a start/stop track that does not alternate changes nothing.
+    const std::string mismatch = Bytes().i(0).i(2).i(4).i(1).str("").i(8).i(1).str("").s;
+    struct Case { const char* what; std::string index, data, message; };
+    const Case cases[] = {
+        {"cut data", readWholeFile(dir.path() + "/index.list"), "xx", "track.data"},
+        {"mismatch", Bytes().i(1).str("zeta.track").i(0).s, mismatch, "zeta has keyframe mismatch"},
+    };
+    for (const Case& c : cases) {
+        dir.write("index.list", c.index);
+        dir.write("track.data", c.data);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(io.reloadPack(l.ts.get())) << c.what;
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(io.getErrorMessage().find(c.message), std::string::npos) << c.what << ": " << io.getErrorMessage();
+        SCOPED_TRACE(c.what);
+        expectSample(l);
+    }
+}
