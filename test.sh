@@ -5,7 +5,6 @@
 #                                         (build-san/): any report fails the test that made it
 set -euo pipefail
 cd "$(dirname "$0")"
-root=$PWD
 dir=build
 build_options=()
 if [[ "${1:-}" == --sanitize ]]; then
@@ -13,7 +12,6 @@ if [[ "${1:-}" == --sanitize ]]; then
   dir=build-san
   build_options=(--sanitize)
   export ASAN_OPTIONS=strict_string_checks=1:detect_stack_use_after_return=1
-  export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 scripts/setup

@@ -3,8 +3,12 @@
 // KRVDemosys::shaderCache. Its lookups are the engine cache's; it adds the wiring of the deferred
 // renderer's light shaders and geometry bindings to scenes.
 //
-// init() makes the deferred renderer's unit volumes. Wiring the production's own scenes (clones,
-// special bindings, normal maps) comes with those scenes and is not done yet.
+// init() makes the deferred renderer's unit volumes and wires the production's five scenes: light
+// shaders and bindings, the 270 sphere clones of the second scene, its floor, the normal-mapped
+// hall and the scrolling speaker faces of the fourth and the cube-map lamp of the sixth. The
+// bindings it makes are kept by the cache (the floor's also registered as "geo_floor2"). When no
+// scene was loaded at all, only the unit volumes are made; a missing one of the five stops the
+// program as every missing lookup does.
 #include <memory>
 #include <vector>
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "demosys/scene/DebugLines.h"
+
 namespace {
 
 const float kDegrees = 3.1415927f / 180.0f;
@@ -76,13 +78,7 @@ void KRVLight::draw(float size) {
     glDisable(GL_TEXTURE_2D);
     glColor3f(color.x, color.y, color.z);
     glBegin(GL_LINES);
-    for (int axis = 0; axis < 3; ++axis) {
-        Vector<float, 3> a = p, b = p;
-        a[axis] -= size;
-        b[axis] += size;
-        glVertex3fv(a.data());
-        glVertex3fv(b.data());
-    }
+    DebugLines::crossVertices(p, size);
     if (type != POINT) {
         glVertex3fv(p.data());
         const Vector<float, 3> tip = p + d;

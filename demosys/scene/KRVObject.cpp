@@ -10,6 +10,7 @@
 #include "demosys/gpu/Texture.h"
 #include "demosys/gpu/VBO.h"
 #include "demosys/pools/DataTexturePool.h"
+#include "demosys/scene/DebugLines.h"
 #include "demosys/timing/KRVAnimTimer.h"
 
 namespace {
@@ -21,21 +22,6 @@ using Mat = KRVObject::Mat;
 Mat rotationZYX(const Vector<float, 3>& degrees) {
     return Mat::rotationZ(degrees.z * kDegrees) * Mat::rotationY(degrees.y * kDegrees) *
            Mat::rotationX(degrees.x * kDegrees);
-}
-
-// The twelve edges of the box from lo to hi.
-void boxLines(const Vector<float, 3>& lo, const Vector<float, 3>& hi) {
-    const Vector<float, 3> c[2] = {lo, hi};
-    glBegin(GL_LINES);
-    for (int i = 0; i < 8; ++i)
-        for (int axis = 0; axis < 3; ++axis) {
-            if (i & (1 << axis))
-                continue;
-            const int j = i | (1 << axis);
-            glVertex3f(c[i & 1].x, c[(i >> 1) & 1].y, c[(i >> 2) & 1].z);
-            glVertex3f(c[j & 1].x, c[(j >> 1) & 1].y, c[(j >> 2) & 1].z);
-        }
-    glEnd();
 }
 
 }  // namespace
@@ -190,7 +176,7 @@ void KRVObject::drawBBox() {
     glPushAttrib(GL_ENABLE_BIT);
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    boxLines(mesh->getBBoxMin(), mesh->getBBoxMax());
+    DebugLines::box(mesh->getBBoxMin(), mesh->getBBoxMax());
     glPopAttrib();
 }
 
@@ -205,13 +191,7 @@ void KRVObject::drawBBoxRecurive() {
 
 void KRVObject::drawTranslation(Vector<float, 3> p, float size) {
     glBegin(GL_LINES);
-    for (int axis = 0; axis < 3; ++axis) {
-        Vector<float, 3> a = p, b = p;
-        a[axis] -= size;
-        b[axis] += size;
-        glVertex3fv(a.data());
-        glVertex3fv(b.data());
-    }
+    DebugLines::crossVertices(p, size);
     glEnd();
 }
 

@@ -9,6 +9,7 @@
 #include "demosys/animation/KRVAnimation.h"
 #include "demosys/core/KRVAssert.h"
 #include "demosys/gpu/VBO.h"
+#include "demosys/scene/DebugLines.h"
 #include "demosys/scene/KRVCamera.h"
 #include "demosys/scene/KRVLight.h"
 #include "demosys/scene/KRVMaterial.h"
@@ -212,17 +213,7 @@ void KRVScene::drawBBox() {
 }
 
 void KRVScene::drawSceneBBox() {
-    const Vector<float, 3> c[2] = {bboxMin, bboxMax};
-    glBegin(GL_LINES);
-    for (int i = 0; i < 8; ++i)
-        for (int axis = 0; axis < 3; ++axis) {
-            if (i & (1 << axis))
-                continue;
-            const int j = i | (1 << axis);
-            glVertex3f(c[i & 1].x, c[(i >> 1) & 1].y, c[(i >> 2) & 1].z);
-            glVertex3f(c[j & 1].x, c[(j >> 1) & 1].y, c[(j >> 2) & 1].z);
-        }
-    glEnd();
+    DebugLines::box(bboxMin, bboxMax);
 }
 
 void KRVScene::drawTranslation() {

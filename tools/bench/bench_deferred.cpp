@@ -116,7 +116,7 @@ bool runAt(int width, int height, int frames, const std::string& scenePath, Spli
                     best = Split{sum.geometry / frames, sum.lights / frames, sum.combine / frames};
             }
             if (std::getenv("BENCH_DEFERRED_PNG"))
-                deferredrig::savePNG(std::string(std::getenv("BENCH_DEFERRED_PNG")) + "_" + std::to_string(width) + ".png",
+                fxrig::saveWindowPNG(std::string(std::getenv("BENCH_DEFERRED_PNG")) + "_" + std::to_string(width) + ".png",
                                      width, height);
         }
     }

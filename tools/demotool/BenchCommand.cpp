@@ -91,10 +91,7 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    SessionOptions options;
-    args.size("size", options.width, options.height);
-    options.quality = args.quality("quality", options.quality);
-    options.archive = args.has("archive");
+    SessionOptions options = SessionOptions::fromArgs(args);
     const int fps = args.integer("fps", 10, 1, 240);
     std::vector<SectionRow> rows;
     try {

@@ -63,14 +63,11 @@ int runCapture(const ToolArgs& args, const ProductionHooks& production) {
         std::fprintf(stderr, "demotool capture: unexpected '%s'\n%s", args.positional()[0].c_str(), kHelp);
         return 2;
     }
-    SessionOptions options;
-    args.size("size", options.width, options.height);
+    SessionOptions options = SessionOptions::fromArgs(args);
     if (options.width % 2 || options.height % 2) {
         std::fprintf(stderr, "demotool capture: --size wants an even width and height for H.264\n");
         return 2;
     }
-    options.quality = args.quality("quality", options.quality);
-    options.archive = args.has("archive");
     const int fps = args.integer("fps", 30, 1, 240);
     if (fps != 30 && fps != 60)
         std::cerr << "demotool capture: " << fps << " fps is unusual (30 or 60 play everywhere)" << std::endl;

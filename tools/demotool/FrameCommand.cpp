@@ -33,10 +33,7 @@ int runFrame(const ToolArgs& args, const ProductionHooks& production) {
         return 2;
     }
     const unsigned int time = ToolArgs::parseTime(args.positional()[0]);
-    SessionOptions options;
-    args.size("size", options.width, options.height);
-    options.quality = args.quality("quality", options.quality);
-    options.archive = args.has("archive");
+    SessionOptions options = SessionOptions::fromArgs(args);
     const int history = args.integer("history", 1000, 0, 600000);
     const int fps = args.integer("fps", 30, 1, 1000);
     const std::string out = args.text("out", "frame.png");

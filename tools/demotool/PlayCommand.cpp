@@ -268,10 +268,7 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    SessionOptions options;
-    args.size("size", options.width, options.height);
-    options.quality = args.quality("quality", options.quality);
-    options.archive = args.has("archive");
+    SessionOptions options = SessionOptions::fromArgs(args);
     options.vsync = args.has("vsync");
     options.stepped = false;
     unsigned int loopFrom = 0, loopTo = 0;

@@ -17,6 +17,14 @@ namespace {
 ScreenMetrics metrics;  // the window's description lives as long as the program
 }
 
+SessionOptions SessionOptions::fromArgs(const ToolArgs& args) {
+    SessionOptions options;
+    args.size("size", options.width, options.height);
+    options.quality = args.quality("quality", options.quality);
+    options.archive = args.has("archive");
+    return options;
+}
+
 ShowSession::~ShowSession() {
     if (show)
         show->dispose();

@@ -11,6 +11,7 @@
 
 #include "demosys/app/Demo.h"
 #include "tools/demotool/DemoTool.h"
+#include "tools/demotool/ToolArgs.h"
 
 class SteppedTimer;
 class Timer;
@@ -22,6 +23,9 @@ struct SessionOptions {
     bool vsync = false;
     bool archive = false;  // read resources.7z instead of the loose resources/ tree
     bool stepped = true;   // the stepped clock instead of the music clock
+
+    // The options every drawing command shares: --size, --quality, --archive.
+    static SessionOptions fromArgs(const ToolArgs& args);
 };
 
 class ShowSession {

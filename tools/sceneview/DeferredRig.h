@@ -11,9 +11,8 @@
 //   deferredrig::Rig rig(640, 360, "resources/shaders/");
 //   rig.wire(scene);
 //   rig.frame(scene, view, nullptr);        // lit picture in the window
-//   deferredrig::savePNG("shot.png", 640, 360);
+//   fxrig::saveWindowPNG("shot.png", 640, 360);
 #include <GL/glew.h>
-#include <IL/il.h>
 
 #include <cmath>
 #include <memory>
@@ -33,6 +32,7 @@
 #include "demosys/scene/KRVScene.h"
 #include "krvutils/KRVIO.h"
 #include "production/BrimlockShaderCache.h"
+#include "tools/fxview/WindowPng.h"
 
 namespace deferredrig {
 
@@ -197,23 +197,5 @@ private:
     std::unique_ptr<DeferredRenderer> renderer;
     BrimlockShaderCache cache;
 };
-
-// The window's w x h pixels (from the bottom-left corner) into a PNG; false when it cannot be
-// written.
-inline bool savePNG(const std::string& path, int w, int h) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilTexImage(static_cast<ILuint>(w), static_cast<ILuint>(h), 1, 3, IL_RGB, IL_UNSIGNED_BYTE, pixels.data());
-    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-    ilDeleteImages(1, &image);
-    return saved;
-}
 
 }  // namespace deferredrig

@@ -6,7 +6,6 @@
 //   sceneview --archive --png shot.png --camera Camera Scene1.vbo
 //   xvfb-run -a sceneview --png shot.png --size 1280x720 Scene1.vbo
 #include <GL/glew.h>
-#include <IL/il.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -288,28 +287,12 @@ bool render(KRVScene& scene, const Options& o, std::string& error) {
 
 // The window's picture into the PNG.
 bool save(const Options& o, std::string& error) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(o.width) * o.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, o.width, o.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const GLenum glError = glGetError();
     if (glError != GL_NO_ERROR) {
         error = "GL error " + std::to_string(glError) + " while rendering";
         return false;
     }
-
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    // GL hands the rows bottom first, which is DevIL's lower-left origin.
-    ilTexImage(static_cast<ILuint>(o.width), static_cast<ILuint>(o.height), 1, 3, IL_RGB, IL_UNSIGNED_BYTE,
-               pixels.data());
-    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, o.png.c_str()) == IL_TRUE;
-    ilDeleteImages(1, &image);
-    if (!saved) {
+    if (!fxrig::saveWindowPNG(o.png, o.width, o.height)) {
         error = "cannot write '" + o.png + "'";
         return false;
     }

@@ -98,7 +98,7 @@ protected:
     static void render(const char* name = nullptr) {
         rig->frame(scene.get(), view(), nullptr);
         if (name)
-            deferredrig::savePNG(std::string(KRV_BINARY_DIR "/artefacts/deferred_") + name + ".png", kW, kH);
+            fxrig::saveWindowPNG(std::string(KRV_BINARY_DIR "/artefacts/deferred_") + name + ".png", kW, kH);
     }
 
     // RGBA of the light buffer at the floor point.
@@ -324,7 +324,7 @@ TEST_F(DeferredTest, EveryLightTypeFindsEveryUniformItIsGiven) {
     testing::internal::CaptureStdout();
     render("all");
     rig->combine(nullptr, true);
-    deferredrig::savePNG(KRV_BINARY_DIR "/artefacts/deferred_all_fog.png", kW, kH);
+    fxrig::saveWindowPNG(KRV_BINARY_DIR "/artefacts/deferred_all_fog.png", kW, kH);
     // The older, stencil-masked pass asks the same shaders for the same uniforms.
     rig->begin(view());
     rig->passes(scene.get());

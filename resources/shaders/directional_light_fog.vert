@@ -1,0 +1,2 @@
+// The object, lit per pixel by directional_light_fog.frag.
+#include ForwardVertex.glsl

@@ -1,0 +1,2 @@
+// The object, lit per pixel by standard_light.frag.
+#include ForwardVertex.glsl
