@@ -7,16 +7,33 @@
 #include <memory>
 
 #include "demosys/gpu/FBO.h"
+#include "demosys/render/DeferredRenderer.h"
 #include "demosys/timeline/TrackInterpolate.h"
 #include "production/effects/CameraLensEffect.h"
 #include "production/effects/DOFEffect.h"
 #include "production/effects/GlowEffect.h"
 #include "production/effects/PostProcessEffect.h"
 #include "production/effects/RadialBlurEffect.h"
+#include "production/effects/Scene1Effect.h"
+#include "production/effects/Scene2Effect.h"
+#include "production/effects/Scene3Effect.h"
+#include "production/effects/Scene4Effect.h"
+#include "production/effects/Scene5Effect.h"
+#include "production/effects/Scene6Effect.h"
 #include "production/effects/TitleEffect.h"
 #include "production/effects/WarpspeedEffect.h"
 
 namespace {
+
+struct SceneRow {
+    const char* key;
+    const char* file;
+};
+
+const SceneRow kScenes[] = {
+    {"scene1", "Scene1.vbo"}, {"scene2", "Scene2Alternativ.vbo"}, {"scene4", "Scene4.vbo"},
+    {"scene5", "Scene5+.vbo"}, {"scene6", "Scene6.vbo"},
+};
 
 struct TextureRow {
     const char* key;
@@ -67,9 +84,13 @@ struct ShaderRow {
     const char* define;  // null: none
 };
 
-// The image effects' and the deferred renderer's shaders. The lighting, spectrum and refraction
-// shaders of the scene effects join them with those effects.
 const ShaderRow kShaders[] = {
+    {"standard_light", "standard_light", nullptr},
+    {"point_light", "point_light", nullptr},
+    {"point_light_fog", "point_light_fog", nullptr},
+    {"point_light_texture", "point_light_texture", nullptr},
+    {"directional_light", "directional_light", nullptr},
+    {"directional_light_fog", "directional_light_fog", nullptr},
     {"b_n_c_shader", "BrightnessContrast", nullptr},
     {"blur_x", "Gaussian_x", nullptr},
     {"blur_y", "Gaussian_y", nullptr},
@@ -77,6 +98,7 @@ const ShaderRow kShaders[] = {
     {"screen", "Screen", nullptr},
     {"post_process_shader", "PostProcess", nullptr},
     {"zoom_blend", "ZoomBlend", nullptr},
+    {"color_shader", "Color", nullptr},
     {"dummy", "deferred_dummy", nullptr},
     {"ambient_combine", "deferred_combine_ambient", nullptr},
     {"ambient_combine_fog", "deferred_combine_ambient_fog", nullptr},
@@ -87,11 +109,15 @@ const ShaderRow kShaders[] = {
     {"deferred_conelight", "deferred_light", "CONE_LIGHT"},
     {"deferred_directonallight", "deferred_light", "DIRECTIONAL_LIGHT"},
     {"deferred_pointcube", "deferred_light_cube", nullptr},
+    {"volume_meters_shader", "VolumeMeters", nullptr},
     {"dof", "DOF", nullptr},
+    {"point_sprite_shader", "pointsprite", nullptr},
     {"geometry_scene2floor", "geometry_scene2floor", nullptr},
     {"warpspeed_shader", "Warpspeed", nullptr},
+    {"reflect_mask", "scene2_reflectmask", nullptr},
     {"geometry_texture_scroll", "geometry_texture_scroll", nullptr},
     {"deferred_light_spot_texture", "deferred_light_spot_texture", nullptr},
+    {"refract", "refract", nullptr},
     {"volumeter1", "geometry_volumeter1", nullptr},
     {"volumeter2", "geometry_volumeter2", nullptr},
 };
@@ -107,16 +133,21 @@ const QualitySizes kQualitySizes[] = {
     {0, 0, 1024, 512, 256},
 };
 
-// Effect classes in registration order. The scene effects join them with their scenes.
+// Effect classes in registration order.
 const char* const kEffectClasses[] = {"CameraLensEffect", "PostProcessEffect", "GlowEffect", "RadialBlurEffect",
-                                      "TitleEffect", "DOFEffect", "WarpspeedEffect"};
+                                      "Scene1Effect",     "Scene2Effect",      "Scene3Effect", "Scene4Effect",
+                                      "Scene5Effect",     "Scene6Effect",      "TitleEffect",  "DOFEffect",
+                                      "WarpspeedEffect"};
 
 // The instances the timeline drives (instance name, class name), as DefineEffectInstances creates
 // them; a test keeps the two in step.
 const char* const kInstances[][2] = {
     {"cameralens_effect", "CameraLensEffect"}, {"postprocess_effect", "PostProcessEffect"},
     {"glow_effect", "GlowEffect"},             {"radial_blur_effect", "RadialBlurEffect"},
-    {"title_effect", "TitleEffect"},           {"warpspeed_effect", "WarpspeedEffect"},
+    {"scene_1_effect", "Scene1Effect"},        {"scene_2_effect", "Scene2Effect"},
+    {"scene_4_effect", "Scene4Effect"},        {"scene_5_effect", "Scene5Effect"},
+    {"scene_6_effect", "Scene6Effect"},        {"title_effect", "TitleEffect"},
+    {"warpspeed_effect", "WarpspeedEffect"},
 };
 
 Effect* makeEffect(const std::string& className) {
@@ -124,6 +155,12 @@ Effect* makeEffect(const std::string& className) {
     if (className == "PostProcessEffect") return new PostProcessEffect();
     if (className == "GlowEffect") return new GlowEffect();
     if (className == "RadialBlurEffect") return new RadialBlurEffect();
+    if (className == "Scene1Effect") return new Scene1Effect();
+    if (className == "Scene2Effect") return new Scene2Effect();
+    if (className == "Scene3Effect") return new Scene3Effect();
+    if (className == "Scene4Effect") return new Scene4Effect();
+    if (className == "Scene5Effect") return new Scene5Effect();
+    if (className == "Scene6Effect") return new Scene6Effect();
     if (className == "TitleEffect") return new TitleEffect();
     if (className == "DOFEffect") return new DOFEffect();
     if (className == "WarpspeedEffect") return new WarpspeedEffect();
@@ -131,6 +168,9 @@ Effect* makeEffect(const std::string& className) {
 }
 
 }  // namespace
+
+BrimlockResources::BrimlockResources() = default;
+BrimlockResources::~BrimlockResources() = default;
 
 std::vector<std::string> BrimlockResources::timelineNames() {
     std::vector<std::string> names;
@@ -155,6 +195,8 @@ void BrimlockResources::DefineDemoParameters(ScreenMetrics* metrics) {
 
 void BrimlockResources::DefineResouces() {
     SetMusic("korvane-brimlock.mp3");
+    for (const SceneRow& row : kScenes)
+        AddScene({row.key, row.file});
     for (const TextureRow& t : kTextures)
         AddTexture({t.key, t.file, t.target, t.mipmap});
     for (const ShaderRow& s : kShaders) {
@@ -231,6 +273,52 @@ void BrimlockResources::DefineEffectInstances() {
     radial->workB = GetFBO("blury");
     radial->zoomShader = GetShader("zoom_blend");
     radial->mix = GetShader("screen");
+
+    // Every scene effect has a renderer of its own; all of them share the G-buffer and the light buffer.
+    auto renderer = [this] {
+        renderers.push_back(std::make_unique<DeferredRenderer>(GetFBO("gbuffer"), GetFBO("lightBuffer"), GetShader("dummy")));
+        return renderers.back().get();
+    };
+
+    auto* scene1 = static_cast<Scene1Effect*>(CreateEffectInstance("Scene1Effect", "scene_1_effect", true));
+    scene1->renderer = renderer();
+    scene1->scene = GetScene("scene1");
+    scene1->pointLightShader = GetShader("point_light");
+    scene1->colorShader = GetShader("color_shader");
+    scene1->screenShader = GetShader("screen");
+    scene1->offscreen = GetFBO("offscreen0");
+    scene1->lightSprite = GetTexture("light_sprite");
+
+    auto* scene2 = static_cast<Scene2Effect*>(CreateEffectInstance("Scene2Effect", "scene_2_effect", true));
+    scene2->renderer = renderer();
+    scene2->scene = GetScene("scene2");
+    scene2->reflectMask = GetShader("reflect_mask");
+    scene2->combineFog = GetShader("ambient_combine_fog");
+    scene2->lightBuffer2 = GetFBO("lightBuffer2");
+
+    auto* scene4 = static_cast<Scene4Effect*>(CreateEffectInstance("Scene4Effect", "scene_4_effect", true));
+    scene4->renderer = renderer();
+    scene4->scene = GetScene("scene4");
+    scene4->spotTextureShader = GetShader("deferred_light_spot_texture");
+
+    auto* scene5 = static_cast<Scene5Effect*>(CreateEffectInstance("Scene5Effect", "scene_5_effect", true));
+    scene5->renderer = renderer();
+    scene5->scene = GetScene("scene5");
+    scene5->colorShader = GetShader("color_shader");
+    scene5->refractShader = GetShader("refract");
+    scene5->volumeMetersShader = GetShader("volume_meters_shader");
+    scene5->pointLightTexture = GetShader("point_light_texture");
+    scene5->dotLight = GetTexture("dotlight");
+    scene5->lightSprite = GetTexture("light_sprite");
+    scene5->lightBuffer2 = GetFBO("lightBuffer2");
+    scene5->smoothNoise = GetTexture("smooth_noise");
+    scene5->combine = GetShader("ambient_combine");
+
+    auto* scene6 = static_cast<Scene6Effect*>(CreateEffectInstance("Scene6Effect", "scene_6_effect", true));
+    scene6->renderer = renderer();
+    scene6->scene = GetScene("scene6");
+    scene6->colorShader = GetShader("color_shader");
+    scene6->combine = GetShader("ambient_combine");
 
     auto* title = static_cast<TitleEffect*>(CreateEffectInstance("TitleEffect", "title_effect", true));
     title->title1 = GetTexture("brimlock1");

@@ -5,19 +5,24 @@
 // loader calls the four hooks in order. Created by the entry point and kept in
 // KRVDemosys::resources for the whole run.
 //
-// The 3D scenes are not in the tables yet: their scene files, the scene effects and the shaders
-// only those effects use are added together with the scene effects. Until then the tables hold
-// everything the image effects need, and the timeline drives those.
+// Owns the scene effects' deferred renderers (one each, all on the same G-buffer and light buffer);
+// everything else it defines belongs to the pools.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "demosys/loader/ResourceDefinition.h"
 
+class DeferredRenderer;
+
 class BrimlockResources : public ResourceDefinition {
 public:
+    BrimlockResources();
+    ~BrimlockResources() override;
+
     // Near 1, far 200, no multisampling; resolution and fullscreen stay as chosen in the launcher.
     void DefineDemoParameters(ScreenMetrics* metrics) override;
-    // Music, textures, shaders and the framebuffers for the launcher's quality level.
+    // Music, scenes, textures, shaders and the framebuffers for the launcher's quality level.
     void DefineResouces() override;
     // One prototype per effect class, under its class name.
     void DefineEffects() override;
@@ -27,4 +32,7 @@ public:
     // "instance.param" for every parameter of every instance, "instance" for one without
     // parameters, in instance order: the names the timeline may use (trackc --known).
     static std::vector<std::string> timelineNames();
+
+private:
+    std::vector<std::unique_ptr<DeferredRenderer>> renderers;
 };

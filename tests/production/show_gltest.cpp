@@ -142,8 +142,6 @@ TEST(ProductionFramebuffers, SizesFollowTheQualityLevel) {
     KRVDemosys::ShaderList.clear();
 }
 
-// Until the scene effects join the tables: no scenes, the 24 shaders of the image effects and the
-// deferred renderer, 7 effect classes and 6 instances (with them: 5 scenes, 35 shaders, 13 and 11).
 static void loadsEverything() {
     std::ostringstream log;
     std::cout.rdbuf(log.rdbuf());
@@ -155,14 +153,15 @@ static void loadsEverything() {
     };
     if (!show)
         verdict("the load failed:\n" + log.str());
-    check("scenes", 0, KRVDemosys::sceneDataPool->size());
-    // Image files; the pool also holds the window-sized framebuffers' attachments.
-    check("texture files", 32, static_cast<int>(KRVDemosys::textureDataPool->getFilemap().size()));
-    check("shaders", 24, KRVDemosys::shaderDataPool->size());
+    check("scenes", 5, KRVDemosys::sceneDataPool->size());
+    // Image files: the table's and the speaker faces that scene 4 names. The pool also holds the
+    // window-sized framebuffers' attachments.
+    check("texture files", 32 + 1, static_cast<int>(KRVDemosys::textureDataPool->getFilemap().size()));
+    check("shaders", 35, KRVDemosys::shaderDataPool->size());
     check("framebuffers", 11, KRVDemosys::fboDataPool->size());
-    check("effect classes", 7, KRVDemosys::effectTemplateDataPool->size());
-    check("instances", 6, KRVDemosys::effectDataPool->size());
-    check("progress total", 0 + 32 + 3, KRVDemosys::pBar->getTotalTicks());
+    check("effect classes", 13, KRVDemosys::effectTemplateDataPool->size());
+    check("instances", 11, KRVDemosys::effectDataPool->size());
+    check("progress total", 5 + 32 + 3, KRVDemosys::pBar->getTotalTicks());
     // Ready to run: the loading screen's reveal reaches the right edge (the total counts one step
     // more than the loader ticks).
     const int steps = static_cast<BrimlockProgressBar*>(KRVDemosys::pBar)->revealSteps();
