@@ -2,10 +2,10 @@
 
 #include <GL/glew.h>
 
-#include "demosys/core/KRVDemosys.h"
-#include "demosys/core/ScreenMetrics.h"
 #include <memory>
 
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
 #include "demosys/render/DeferredRenderer.h"
 #include "demosys/timeline/TrackInterpolate.h"
