@@ -2,7 +2,10 @@
 
 #include <IL/il.h>
 
+#include <cstdint>
 #include <cstring>
+
+#include "krvutils/File.h"
 
 namespace {
 void initDecoder() {
@@ -29,13 +32,36 @@ bool hasAlpha() {
         return false;
     }
 }
+// The decoder's PNG reader loops for good on a chunk that runs past the end of the data, so
+// PNG data is walked chunk by chunk first: every chunk must fit, up to the closing IEND chunk.
+// Other formats pass unchecked.
+bool intactIfPng(const unsigned char* bytes, std::size_t size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(bytes, signature, 8) != 0)
+        return true;
+    for (std::size_t at = 8; size - at >= 12;) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
+                                     static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
 }  // namespace
 
 Image::Image() { initDecoder(); }
 
 Image::Image(const char* path) {
     initDecoder();
-    if (path && decode([path] { return ilLoadImage(path) == IL_TRUE; }))
+    if (!path)
+        return;
+    const File file(path, 0);
+    if (file.exists() && intactIfPng(file.bytes().data(), file.getFileSize()) &&
+        decode([path] { return ilLoadImage(path) == IL_TRUE; }))
         fileName = path;
 }
 
@@ -46,7 +72,7 @@ Image::~Image() {
 
 bool Image::putData(const unsigned char* bytes, unsigned int size) {
     fileName.clear();
-    if (!bytes || size == 0) {
+    if (!bytes || size == 0 || !intactIfPng(bytes, size)) {
         present = false;
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -96,6 +97,10 @@ int ArchiveReader::findIndex(const char* name) const {
     return it == byName.end() ? -1 : it->second;
 }
 
+std::string ArchiveReader::entryName(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[index].name : std::string();
+}
+
 std::uint64_t ArchiveReader::entrySize(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < entries.size() ? entries[index].size : 0;
 }
@@ -150,7 +155,8 @@ bool ArchiveReader::passOver(int index) {
 }
 
 bool ArchiveReader::extract(int index, unsigned char* buffer) {
-    if (!opened || index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[index].regular)
+    if (!opened || index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[index].regular ||
+        entries[index].size > static_cast<std::uint64_t>(INT_MAX))
         return false;
     auto cached = decoded.find(index);
     if (cached != decoded.end()) {

@@ -30,8 +30,11 @@ public:
     bool isOpen() const { return opened; }
 
     int findIndex(const char* name) const;  // the first regular file of that name, or -1
+    int entryCount() const { return static_cast<int>(entries.size()); }  // folders included
+    std::string entryName(int index) const;  // as stored; empty for an index out of range
     std::uint64_t entrySize(int index) const;
-    // Writes the entry's entrySize(index) bytes to buffer; false on any read or check failure.
+    // Writes the entry's entrySize(index) bytes to buffer; false on any read or check failure, and
+    // for an entry larger than an int can size (its buffer could not have been sized for it).
     bool extract(int index, unsigned char* buffer);
 
 private:

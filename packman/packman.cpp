@@ -1,5 +1,8 @@
 #include "packman/packman.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "packman/ArchiveReader.h"
 
 namespace {
@@ -17,7 +20,9 @@ void packman_shutdown() { theArchive().close(); }
 
 int packman_getFileSize(const char* name) {
     int index = theArchive().findIndex(name);
-    return index < 0 ? -1 : static_cast<int>(theArchive().entrySize(index) & 0xffffffffu);
+    if (index < 0 || theArchive().entrySize(index) > static_cast<std::uint64_t>(INT_MAX))
+        return -1;
+    return static_cast<int>(theArchive().entrySize(index));
 }
 
 int packman_getFileIndex(const char* name) { return theArchive().findIndex(name); }

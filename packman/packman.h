@@ -6,7 +6,8 @@
 // An archive already open is closed first.
 int packman_init(const char* path);
 void packman_shutdown();
-// The entry's size in bytes, or -1 when no file of that name is in the archive.
+// The entry's size in bytes, or -1 when no file of that name is in the archive or the entry is
+// too large for an int (such an entry cannot be extracted either).
 int packman_getFileSize(const char* name);
 // The entry's position in the archive, or -1.
 int packman_getFileIndex(const char* name);

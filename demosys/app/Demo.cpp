@@ -132,6 +132,9 @@ void Demo::run() {
         SDL_GL_SwapBuffers();
         ++KRVDemosys::frames;
     }
+    if (TrackSystem::checksGLErrors())
+        std::cout << "GL check: " << KRVDemosys::tracks->getGLErrors() << " GL errors in "
+                  << KRVDemosys::tracks->getGLErrorFrames() << " of " << KRVDemosys::frames << " frames" << std::endl;
     std::cout << "Duration : " << KRVTime(timer->getTime()).toString() << std::endl;
     std::cout << "Average FPS = " << static_cast<double>(KRVDemosys::getFPS(SDL_GetTicks())) << std::endl;
 }

@@ -52,12 +52,13 @@ void KRVDemosys::shutDown() {
     SDL_Quit();
 }
 
-bool KRVDemosys::glErrPrint(std::string location) {
+bool KRVDemosys::glErrPrint(std::string location) { return glErrCount(std::move(location)) == 0; }
+
+int KRVDemosys::glErrCount(std::string location) {
     GLenum code = glGetError();
-    if (code == GL_NO_ERROR)
-        return true;
+    int drained = 0;
     // Without a current context some drivers report an error forever: stop after a bounded drain.
-    for (int drained = 0; code != GL_NO_ERROR && drained < 64; ++drained) {
+    for (; code != GL_NO_ERROR && drained < 64; ++drained) {
         std::cout << "[GL_ERROR LOCATION = '" << location << "']" << std::endl;
         const GLubyte* text = gluErrorString(code);
         if (text)
@@ -68,7 +69,7 @@ bool KRVDemosys::glErrPrint(std::string location) {
         system_error = true;
         code = glGetError();
     }
-    return false;
+    return drained;
 }
 
 void KRVDemosys::addMiscResources(std::string name) {

@@ -77,6 +77,8 @@ public:
     static void shutDown();
     // Drains and prints pending GL errors; true when there were none.
     static bool glErrPrint(std::string location);
+    // The same, returning how many errors were drained.
+    static int glErrCount(std::string location);
     // Appends name unless an equal string is already listed.
     static void addMiscResources(std::string name);
 

@@ -22,6 +22,7 @@
 #include "demosys/timing/KRVTime.h"
 #include "demosys/loader/ProgressBar.h"
 #include "demosys/loader/ResourceDefinition.h"
+#include "demosys/loader/ShaderAssembler.h"
 #include "demosys/scene/KRVScene.h"
 #include "demosys/scene/KRVSceneLoader.h"
 #include "demosys/core/ScreenMetrics.h"
@@ -35,14 +36,8 @@
 #include "krvutils/File.h"
 #include "krvutils/KRVIO.h"
 #include "krvutils/KRVUtils.h"
-#include "krvutils/StringTokenizer.h"
-#include "krvutils/StringUtils.h"
 
 namespace {
-
-// Includes nest a few levels in practice; this bound turns an include cycle into an error
-// instead of endless recursion.
-const int kMaxIncludeDepth = 32;
 
 // The row rate of the timeline; the clock follows the track system's once it exists.
 const int kRowsPerSecond = 20;
@@ -336,36 +331,6 @@ bool ResourceLoader::dispose() {
     return true;
 }
 
-void ResourceLoader::addShaderParams(std::string& out, const std::vector<std::string>& defines) {
-    for (const std::string& define : defines)
-        out += "#define " + define + "\n";
-}
-
-bool ResourceLoader::shaderInclude(std::string& out, const std::vector<std::string>& lines,
-                                   std::string path, std::string file, int depth) {
-    for (const std::string& line : lines) {
-        StringTokenizer tokens(line, " ");
-        const bool isInclude = line.size() > 9 && line[0] == '#' && tokens.countTokens() >= 2 &&
-                               StringUtils::trim(tokens.getNext()) == "#include";
-        if (!isInclude) {
-            out += line + "\n";
-            continue;
-        }
-        const std::string name = StringUtils::trim(tokens.getNext());
-        const std::string failure = "Failed to include '" + line + "' in " + file + " depth " +
-                                    KRVUtils::int2string(depth);
-        if (depth >= kMaxIncludeDepth)
-            return fail(failure + " (includes nested too deeply: is there a cycle?)");
-        const std::vector<std::string>* included = sourceLines(path + name);
-        if (!included)
-            return fail(failure);
-        KRVDemosys::addMiscResources(path + name);
-        if (!shaderInclude(out, *included, path, name, depth + 1))
-            return false;
-    }
-    return true;
-}
-
 const std::vector<std::string>* ResourceLoader::sourceLines(const std::string& path) {
     auto cached = sources.find(path);
     if (cached != sources.end())
@@ -382,10 +347,13 @@ bool ResourceLoader::assembleStage(Shader* shader, const ResourceInfo::ShaderInf
     if (!source)
         return fail(vertex ? "Vertex shader '" + file + "' not found"
                            : "Fragement shader '" + file + "' not found");
+    ShaderAssembler assembler([this](const std::string& path) { return sourceLines(path); }, KRVIO::ShaderPath);
     std::string text;
-    addShaderParams(text, info.defines);
-    if (!shaderInclude(text, *source, KRVIO::ShaderPath, file, 0))
-        return false;
+    const bool assembled = assembler.assemble(text, *source, file, info.defines);
+    for (const std::string& path : assembler.getIncludedPaths())
+        KRVDemosys::addMiscResources(path);
+    if (!assembled)
+        return fail(assembler.getErrorMessage());
     const bool compiled = vertex ? shader->setVertexSource(text) : shader->setFragmentSource(text);
     if (!compiled)
         return fail(std::string(vertex ? "Error while compiling vertex shader\n"

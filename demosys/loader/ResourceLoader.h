@@ -56,12 +56,6 @@ public:
     // the loader invalid and the message set when a file is missing, an include fails, or a stage
     // does not compile or link.
     bool loadShader(Shader* shader, ResourceInfo::ShaderInfo info);
-    // Appends `lines` to `out`, expanding include lines from `path` recursively; `file` and
-    // `depth` name the source being expanded, for the error message.
-    bool shaderInclude(std::string& out, const std::vector<std::string>& lines, std::string path,
-                       std::string file, int depth);
-    // Appends one "#define NAME" line per define, in order.
-    void addShaderParams(std::string& out, const std::vector<std::string>& defines);
 
     // Makes the clock in loadSound in place of the music clock or the plain timer, from the music
     // file's path (empty without music) and the row rate; a development tool that drives the time

@@ -52,12 +52,13 @@ bool isName(const std::string& s) {
     return true;
 }
 
-// A framebuffer name must survive the word splitting of the source.
+// A framebuffer name must survive the word splitting of the source and the zero-terminated
+// strings of the pack.
 bool isTarget(const std::string& s) {
     if (s.empty())
         return false;
     for (char c : s)
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '#')
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '#' || c == '\0')
             return false;
     return true;
 }
@@ -125,6 +126,9 @@ bool parseFloat(const std::string& s, float& out) {
     out = std::strtof(s.c_str(), &end);
     return !s.empty() && *end == '\0';
 }
+
+// The last row that mm:ss:mmm can state (9999:59:950); packs may hold later ones.
+const unsigned int kLastSourceRow = (9999u * 60000u + 59999u) / kMsPerRow;
 
 std::string formatTime(unsigned int row) {
     const unsigned long ms = static_cast<unsigned long>(row) * kMsPerRow;
@@ -258,6 +262,8 @@ private:
                 return fail("interval overlaps the interval at line " + std::to_string(o.line) +
                             " (intervals include their start and stop rows)");
         intervals.push_back(iv);
+        if (w.size() == 4 && !isTarget(w[3]))
+            return fail("bad target name (a zero byte in it)");
         auto* s = new TrackStartStopKeyFrame(iv.start, 1);
         if (w.size() == 4)
             s->renderTargetName = w[3];
@@ -377,7 +383,8 @@ TrackSystem* TrackSource::readPack(const std::string& directory, std::string& er
         const std::string instance = stem.substr(0, dot);
         const std::string param = dot == std::string::npos ? std::string() : stem.substr(dot + 1);
         if (!tracked || !isName(instance) || (dot != std::string::npos && !isName(param))) {
-            error = "index key '" + key + "' is not <instance>.track or <instance>.<param>.track";
+            error = "Track index '" + io.path("index.list") + "': key '" + key +
+                    "' is not <instance>.track or <instance>.<param>.track";
             return nullptr;
         }
         IndexedEffect*& effect = byName[instance];
@@ -417,6 +424,11 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
         static const Track::KeyFrameMap none;
         const TrackStartStopKeyFrame* start = nullptr;
         for (const auto& entry : ss ? ss->getKeyframes() : none) {
+            if (entry.first > kLastSourceRow) {
+                error = "effect '" + g->getName() + "': the keyframe at row " + std::to_string(entry.first) +
+                        " is past the last time the source can state (" + formatTime(kLastSourceRow) + ")";
+                return false;
+            }
             const int expected = start ? 0 : 1;
             if (entry.second->type != expected) {
                 error = "effect '" + g->getName() + "': the keyframe at row " + std::to_string(entry.first) +
@@ -447,6 +459,12 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
             text << "  param " << t->getName() << "\n";
             for (const auto& entry : t->getKeyframes()) {
                 const auto* k = static_cast<const TrackKeyFrameInterpolate*>(entry.second);
+                if (k->row > kLastSourceRow) {
+                    error = "parameter '" + g->getName() + "." + t->getName() + "': the key at row " +
+                            std::to_string(k->row) + " is past the last time the source can state (" +
+                            formatTime(kLastSourceRow) + ")";
+                    return false;
+                }
                 text << "    key " << formatTime(k->row) << " " << formatInterpolation(k->interpolation) << " "
                      << formatFloat(k->value) << "\n";
             }

@@ -8,6 +8,27 @@
 #include "demosys/effect/Effect.h"
 #include "demosys/core/KRVDemosys.h"
 
+namespace {
+// GL errors pending after one step of one group's effect (checking builds only).
+int glErrorsAfter(const TrackGroup* g, const char* step) {
+#ifdef KRV_GL_CHECK
+    return KRVDemosys::glErrCount(g->getName() + ":" + step);
+#else
+    (void)g;
+    (void)step;
+    return 0;
+#endif
+}
+}  // namespace
+
+bool TrackSystem::checksGLErrors() {
+#ifdef KRV_GL_CHECK
+    return true;
+#else
+    return false;
+#endif
+}
+
 TrackSystem::~TrackSystem() {
     std::set<TrackGroup*> owned(replaced.begin(), replaced.end());
     owned.insert(sorted.begin(), sorted.end());
@@ -115,15 +136,27 @@ void TrackSystem::processSystem(unsigned int time, unsigned int row, unsigned in
     for (TrackGroup* g : sorted)
         if (g->isActive(time, row))
             activeGroups.push_back(g);
-    for (TrackGroup* g : activeGroups)
-        if (g->effect)
+    frameGLErrors = 0;
+    for (TrackGroup* g : activeGroups) {
+        if (g->effect) {
             g->effect->predraw(time);
-    for (TrackGroup* g : activeGroups)
-        if (g->effect)
+            frameGLErrors += glErrorsAfter(g, "predraw");
+        }
+    }
+    for (TrackGroup* g : activeGroups) {
+        if (g->effect) {
             g->effect->draw(time, frameTime, g->getStartStopTrack()->getRenderTarget(row));
-    for (TrackGroup* g : activeGroups)
-        if (g->effect)
+            frameGLErrors += glErrorsAfter(g, "draw");
+        }
+    }
+    for (TrackGroup* g : activeGroups) {
+        if (g->effect) {
             g->effect->postdraw(time);
+            frameGLErrors += glErrorsAfter(g, "postdraw");
+        }
+    }
+    glErrors += frameGLErrors;
+    glErrorFrames += frameGLErrors > 0 ? 1 : 0;
 }
 
 bool TrackSystem::isEffectActive(const std::string& name) const {

@@ -54,6 +54,14 @@ public:
     // Whether the group of that name was active in the latest processSystem call.
     bool isEffectActive(const std::string& name) const;
 
+    // A checking build (CMake -DKRV_GL_CHECK=ON) looks for GL errors after each active effect's
+    // predraw, draw and postdraw, prints them under the instance's name ("glow_effect:draw") and
+    // counts them; other builds skip the glGetError round trips and count nothing.
+    static bool checksGLErrors();
+    int getFrameGLErrors() const { return frameGLErrors; }  // in the latest processSystem call
+    int getGLErrors() const { return glErrors; }             // since construction
+    int getGLErrorFrames() const { return glErrorFrames; }   // frames with any
+
     // Test data: 1000 alternating start/stop keyframes at random gaps of 1..10 rows.
     static void fillTrack(TrackStartStop* t);
 
@@ -68,4 +76,7 @@ private:
     std::vector<TrackGroup*> activeGroups;
     std::vector<TrackGroup*> replaced;  // groups displaced from the name map, still owned
     int rowRate = 20;
+    int frameGLErrors = 0;
+    int glErrors = 0;
+    int glErrorFrames = 0;
 };

@@ -62,6 +62,8 @@ public:
 
     const std::string& getErrorMessage() const { return errorMessage; }
     void setVerbose(bool v) { verbose = v; }
+    // The path of one file of the directory.
+    std::string path(const std::string& name) const;
 
 private:
     // Positions the record stored under key: file is null when there is none. False on a fault.
@@ -74,7 +76,6 @@ private:
     // Checks that count records of at least recordSize bytes fit after the read position.
     bool countFits(File* file, int count, unsigned int recordSize, const std::string& what);
     bool fail(const std::string& message);
-    std::string path(const std::string& name) const;
 
     std::string directory;
     bool verbose = false;

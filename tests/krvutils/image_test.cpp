@@ -94,4 +94,16 @@ TEST(Image, UndecodableInputLeavesNoPicture) {
     EXPECT_EQ(image.getBpp(), 24);
 }
 
+// The decoder's PNG reader used to loop for good on a chunk that runs past the end of the data.
+TEST(Image, PngWithAChunkPastTheEndIsRefused) {
+    TempDir dir;
+    const std::string png = readWholeFile(makePicture(dir, "ok.png", "xc:red", "xc:blue", "PNG24"));
+    ASSERT_GT(png.size(), 33u);
+    const std::string cut = png.substr(0, 33) + std::string("\0\0\0\x3ftEXtAB", 10);
+    Image fromMemory;
+    EXPECT_FALSE(fromMemory.putData(reinterpret_cast<const unsigned char*>(cut.data()), static_cast<unsigned int>(cut.size())));
+    Image fromFile(dir.write("cut.png", cut));
+    EXPECT_FALSE(fromFile.exists());
+}
+
 }  // namespace

@@ -110,6 +110,7 @@ TEST(TrackSource, BadSourcesNameTheLineAndTheFault) {
         {"effect a\n  interval 00:00:020 10\n", "t.tl:2: time '00:00:020' is not on a row"},
         {"effect a\n  interval 00:61:000 10\n", "t.tl:2: bad time '00:61:000'"},
         {"effect a\n  interval -5 10\n", "t.tl:2: bad time '-5'"},
+        {std::string("effect a\n  interval 0 10 g\0h\n", 29), "t.tl:2: bad target name (a zero byte in it)"},
         {"effect a\n  param x\n    key 5 linear 1\n    key 00:00:250 step 2\n",
          "t.tl:4: a key at row 5 is already set at line 3"},
         {"effect a\n  param x\n    key 5 linear one\n", "t.tl:3: bad value 'one'"},
@@ -150,18 +151,41 @@ TEST(TrackSource, KnownNamesRestrictInstancesAndParameters) {
 }
 
 TEST(TrackSource, PacksThatCannotBeWrittenAsSource) {
-    TrackSystem ts;
-    auto* g = new TrackGroup("a");
-    g->setStartStopTrack(new TrackStartStop(0));
-    g->getStartStopTrack()->addKeyframe(new TrackStartStopKeyFrame(5, 0));
-    ts.addTrackGroup(g);
-    std::string text, error;
-    EXPECT_FALSE(TrackSource::write(ts, text, error));
-    EXPECT_EQ(error, "effect 'a': the keyframe at row 5 is not a start keyframe");
+    // A stop without a start, and rows past what mm:ss:mmm can state (a pack may hold them; the
+    // source written for them would not compile back).
+    struct Case {
+        bool started;
+        unsigned int stopRow, keyRow;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false, 5, 0, "effect 'a': the keyframe at row 5 is not a start keyframe"},
+        {true, 12000000, 0, "effect 'a': the keyframe at row 12000000 is past the last time the source can state "
+                      "(9999:59:950)"},
+        {true, 11999999, 4294967295u, "parameter 'a.level': the key at row 4294967295 is past the last time the source "
+                                "can state (9999:59:950)"},
+    };
+    for (const Case& c : cases) {
+        TrackSystem ts;
+        auto* g = new TrackGroup("a");
+        g->setStartStopTrack(new TrackStartStop(0));
+        if (c.started)
+            g->getStartStopTrack()->addKeyframe(new TrackStartStopKeyFrame(0, 1));
+        g->getStartStopTrack()->addKeyframe(new TrackStartStopKeyFrame(c.stopRow, 0));
+        auto* level = new TrackInterpolate("level");
+        level->addKeyframe(new TrackKeyFrameInterpolate(c.keyRow, 0, 1.0f));
+        g->addInterpolateTrack(level);
+        ts.addTrackGroup(g);
+        std::string text, error;
+        EXPECT_FALSE(TrackSource::write(ts, text, error));
+        EXPECT_EQ(error, c.message);
+    }
 
     TempDir dir;
+    std::string error;
     dir.write("index.list", std::string("\1\0\0\0bad key\0\0\0\0\0", 16));
     dir.write("track.data", std::string(8, '\0'));
     EXPECT_FALSE(TrackSource::readPack(dir.path(), error));
-    EXPECT_EQ(error, "index key 'bad key' is not <instance>.track or <instance>.<param>.track");
+    EXPECT_EQ(error, "Track index '" + dir.path() + "/index.list': key 'bad key' is not <instance>.track or "
+                     "<instance>.<param>.track");
 }

@@ -1,4 +1,5 @@
 // Start keyframe targets are resolved against the framebuffer pool when a pack is loaded.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,4 +79,42 @@ TEST(TrackSystemIOTargets, NamesResolveThroughTheFramebufferPool) {
 
     delete KRVDemosys::fboDataPool;
     KRVDemosys::fboDataPool = nullptr;
+}
+
+namespace {
+class FaultyEffect : public Effect {
+public:
+    void draw(unsigned int, unsigned int, FBO*) override { glEnable(GL_TEXTURE_2D_ARRAY); }  // not for glEnable
+};
+}  // namespace
+
+// A checking build counts the GL error of an effect's draw under its instance name; another build
+// leaves it pending for whoever looks next.
+TEST(TrackSystemGLCheck, CountsAnEffectsErrorsInCheckingBuildsOnly) {
+    ASSERT_TRUE(GLWindow::open());
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    FaultyEffect faulty;
+    TrackSystem ts;
+    auto* g = new TrackGroup("faulty_effect");
+    g->effect = &faulty;
+    g->setStartStopTrack(new TrackStartStop(0));
+    g->getStartStopTrack()->addKeyframe(new TrackStartStopKeyFrame(0, 1));
+    ts.addTrackGroup(g);
+    ts.createPrioritySystem();
+
+    testing::internal::CaptureStdout();
+    ts.processSystem(0, 0, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (TrackSystem::checksGLErrors()) {
+        EXPECT_EQ(ts.getFrameGLErrors(), 1);
+        EXPECT_EQ(ts.getGLErrors(), 1);
+        EXPECT_EQ(ts.getGLErrorFrames(), 1);
+        EXPECT_NE(out.find("[GL_ERROR LOCATION = 'faulty_effect:draw']"), std::string::npos) << out;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    } else {
+        EXPECT_EQ(ts.getGLErrors(), 0);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    }
 }
