@@ -136,10 +136,10 @@ void DeferredRenderer::UpdateMaterialTexture(KRVScene* scene) {
         row[0] = toByte(m->glowAmount);
         row[1] = toByte(m->lightAmount);
         row[2] = row[3] = 255;
-        const Vector<float, 3> spec = m->getSpecular();
-        row[4] = toByte(spec.x);
-        row[5] = toByte(spec.y);
-        row[6] = toByte(spec.z);
+        const Vector<float, 3> specular = m->getSpecular();
+        row[4] = toByte(specular.x);
+        row[5] = toByte(specular.y);
+        row[6] = toByte(specular.z);
         row[7] = 255;
         const int shininess = static_cast<int>(std::clamp(m->getShininess(), 1.0f, 255.0f));
         row[8] = row[9] = row[10] = row[11] = static_cast<unsigned char>(shininess);

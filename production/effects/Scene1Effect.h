@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demosys/effect/Effect.h"
-#include "production/effects/SpectrumBand.h"
+#include "production/effects/FrequencyBand.h"
 
 class DeferredRenderer;
 class KRVLight;
@@ -32,7 +32,7 @@ public:
     Shader* screenShader = nullptr;
     FBO* offscreen = nullptr;
 
-    SpectrumBand bands[3];
+    FrequencyBand bands[3];
 
 private:
     float spectrum[64] = {};

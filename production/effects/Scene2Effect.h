@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demosys/effect/Effect.h"
-#include "production/effects/SpectrumBand.h"
+#include "production/effects/FrequencyBand.h"
 
 class DeferredRenderer;
 class KRVLight;
@@ -51,7 +51,7 @@ public:
     TrackInterpolate* bounceFrame = nullptr;
     TrackInterpolate* spotAttenuation = nullptr;
 
-    SpectrumBand bands[4];
+    FrequencyBand bands[4];
 
 private:
     float spectrum[64] = {};

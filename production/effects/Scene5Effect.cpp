@@ -20,7 +20,7 @@
 #include "production/bindings/ShaderGeoVolumenter1.h"
 #include "production/bindings/ShaderGeoVolumenter2.h"
 #include "production/effects/SceneCombine.h"
-#include "production/effects/SpectrumBand.h"
+#include "production/effects/FrequencyBand.h"
 
 Scene5Effect::Scene5Effect() = default;
 Scene5Effect::~Scene5Effect() = default;
@@ -117,7 +117,7 @@ void Scene5Effect::updateDots() {
 void Scene5Effect::updateWalls() {
     KRVDemosys::timer->GetDirectSoundData(Timer::AVERAGE, 64, raw);
     for (int k = 0; k < 63; ++k) {
-        SpectrumBand bin{peak[k], previous[k]};
+        FrequencyBand bin{peak[k], previous[k]};
         bin.update(raw[k], 0.002f);
         peak[k] = bin.level;
         previous[k] = bin.previous;

@@ -10,11 +10,11 @@ varying vec3 eyeNormal;
 vec3 litColour(vec3 n, vec3 l, float amount) {
     vec3 v = normalize(-eyePos);
     float nl = max(dot(n, l), 0.0);
-    float spec = nl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
+    float highlight = nl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), max(gl_FrontMaterial.shininess, 1.0)) : 0.0;
     vec3 c = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * gl_FrontMaterial.ambient.rgb;
     c += gl_LightSource[0].ambient.rgb * gl_FrontMaterial.ambient.rgb * amount;
     c += gl_LightSource[0].diffuse.rgb * gl_FrontMaterial.diffuse.rgb * (nl * amount);
-    c += gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb * (spec * amount);
+    c += gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb * (highlight * amount);
     return c;
 }
 

@@ -53,11 +53,11 @@ float coneFalloff(float cosAngle, float cosEdge) {
 // amount (attenuation and masks).
 vec4 shade(Surface s, vec3 toLight, vec3 toEye, float amount) {
     float nl = max(dot(s.normal, toLight), 0.0);
-    float spec = 0.0;
+    float highlight = 0.0;
     if (nl > 0.0)
-        spec = pow(max(dot(s.normal, normalize(toLight + toEye)), 0.0), s.shininess);
+        highlight = pow(max(dot(s.normal, normalize(toLight + toEye)), 0.0), s.shininess);
     float strength = max(color.r, max(color.g, color.b));
-    return vec4(color.rgb * (nl * amount), spec * amount * strength);
+    return vec4(color.rgb * (nl * amount), highlight * amount * strength);
 }
 
 // A light at lightPos (view space) reaching radius: the unit direction to it and the falloff.

@@ -110,9 +110,9 @@ Canvas SpeakerFace::face() const {
             const float nl = std::sqrt(gx * gx + gy * gy + 1.0f);
             const float nx = -gx / nl, ny = -gy / nl, nz = 1.0f / nl;
             const float diffuse = std::max(0.0f, (nx * lx + ny * ly + nz * lz) / ll);
-            const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), sharp.at(x, y));
+            const float specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), sharp.at(x, y));
             const float a = albedo.at(x, y);
-            const float v = a * (0.35f + 1.1f * diffuse) + 0.35f * shine.at(x, y) * spec;
+            const float v = a * (0.35f + 1.1f * diffuse) + 0.35f * shine.at(x, y) * specular;
             out.set(x, y, tint * v, 1.0f);
         }
     return out;

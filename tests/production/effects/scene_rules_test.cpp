@@ -9,10 +9,10 @@
 #include "production/effects/Scene2Effect.h"
 #include "production/effects/Scene4Effect.h"
 #include "production/effects/Scene5Effect.h"
-#include "production/effects/SpectrumBand.h"
+#include "production/effects/FrequencyBand.h"
 
-TEST(SpectrumBand, JumpsToAPeakThenFallsOneStepPerFrameAndDipsOneStepBelowZero) {
-    SpectrumBand band;
+TEST(FrequencyBand, JumpsToAPeakThenFallsOneStepPerFrameAndDipsOneStepBelowZero) {
+    FrequencyBand band;
     band.update(0.25f, 0.08f);
     EXPECT_FLOAT_EQ(0.25f, band.level);
     // Silence: one step per frame, whatever the frame time; below zero, silence is itself a
@@ -28,7 +28,7 @@ TEST(SpectrumBand, JumpsToAPeakThenFallsOneStepPerFrameAndDipsOneStepBelowZero) 
     EXPECT_NEAR(-0.03f, band.level, 1e-6f);
 
     const float spectrum[8] = {0.1f, 0.2f, 0.3f, 0.4f, 9, 9, 9, 9};
-    SpectrumBand weighted;
+    FrequencyBand weighted;
     weighted.update(spectrum, 1, 3, 4.0f, 0.04f);  // bins 1..3 inclusive, times 4
     EXPECT_FLOAT_EQ(3.6f, weighted.level);
 }
