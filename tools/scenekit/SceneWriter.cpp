@@ -84,20 +84,7 @@ Node& Node::matrix(const Mat4& m) {
 
 Node& Node::lookAt(float x, float y, float z) {
     const V3 eye = rawMatrix ? raw.getTranslation() : translation;
-    V3 back = eye - V3(x, y, z);
-    back.normalize();
-    V3 up(0, 1, 0);
-    if (std::fabs(back.dot(up)) > 0.999f)
-        up = V3(0, 0, -1);
-    V3 side = cross(up, back);
-    side.normalize();
-    const V3 trueUp = cross(back, side);
-    Mat4 m;
-    for (int i = 0; i < 3; ++i) {
-        m[i] = side[i];
-        m[4 + i] = trueUp[i];
-        m[8 + i] = back[i];
-    }
+    Mat4 m = facing(V3(x, y, z) - eye);
     m.setTranslation(eye);
     return matrix(m * Mat4::scaling(scaling));
 }
@@ -278,6 +265,24 @@ int SceneWriter::countTriangles() const {
     for (const MeshRecord& m : meshes)
         total += m.mesh.triangleCount();
     return total;
+}
+
+Mat4 facing(V3 direction) {
+    V3 back = -direction;
+    back.normalize();
+    V3 up(0, 1, 0);
+    if (std::fabs(back.dot(up)) > 0.999f)
+        up = V3(0, 0, -1);
+    V3 side = cross(up, back);
+    side.normalize();
+    const V3 trueUp = cross(back, side);
+    Mat4 m;
+    for (int i = 0; i < 3; ++i) {
+        m[i] = side[i];
+        m[4 + i] = trueUp[i];
+        m[8 + i] = back[i];
+    }
+    return m;
 }
 
 }  // namespace scenekit

@@ -137,4 +137,8 @@ private:
     std::deque<Node> nodes;
 };
 
+// A rotation that turns -Z towards `direction`, keeping +Y as near up as it can (+Y turns to -Z
+// when the direction is straight up or down).
+Mat4 facing(V3 direction);
+
 }  // namespace scenekit

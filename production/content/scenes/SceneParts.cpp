@@ -16,24 +16,6 @@ Mat4 rotateX(float degrees) { return Mat4::rotationX(degrees * kRadians); }
 Mat4 rotateY(float degrees) { return Mat4::rotationY(degrees * kRadians); }
 Mat4 rotateZ(float degrees) { return Mat4::rotationZ(degrees * kRadians); }
 
-Mat4 facing(V3 direction) {
-    V3 back = -direction;
-    back.normalize();
-    V3 up(0, 1, 0);
-    if (std::fabs(back.dot(up)) > 0.999f)
-        up = V3(0, 0, -1);
-    V3 side = cross(up, back);
-    side.normalize();
-    const V3 trueUp = cross(back, side);
-    Mat4 m;
-    for (int i = 0; i < 3; ++i) {
-        m[i] = side[i];
-        m[4 + i] = trueUp[i];
-        m[8 + i] = back[i];
-    }
-    return m;
-}
-
 Mesh panel(V3 origin, V3 u, V3 v, float repeatU, float repeatV) {
     V3 n = cross(u, v);
     n.normalize();

@@ -7,6 +7,7 @@
 
 namespace scenes {
 
+using scenekit::facing;
 using scenekit::Mat4;
 using scenekit::Mesh;
 using scenekit::SceneWriter;
@@ -27,10 +28,6 @@ void addView(SceneWriter& s, const SceneView& view);
 Mat4 rotateX(float degrees);
 Mat4 rotateY(float degrees);
 Mat4 rotateZ(float degrees);
-
-// A rotation that turns -Z towards `direction`, keeping +Y as near up as it can (+Y turns to -Z
-// when the direction is straight up or down).
-Mat4 facing(V3 direction);
 
 // A rectangle from `origin` along the edges u and v, facing u x v, with texture coordinates
 // 0..repeatU along u and 0..repeatV along v.
