@@ -38,23 +38,25 @@ GLuint compileStage(GLenum type, const std::string& source) {
     return shader;
 }
 
-// Compiles, links and draws one pixel with the program: a software rasteriser generates the
-// program's machine code at its first draw, not at the link.
-void compileAndLink(const std::string& vertex, const std::string& fragment) {
+GLuint compileAndLink(const std::string& vertex, const std::string& fragment) {
     GLuint vs = compileStage(GL_VERTEX_SHADER, vertex);
     GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+// A software rasteriser generates a program's machine code at its first draw, not at the link.
+void drawOnePoint(GLuint program) {
     glUseProgram(program);
     glBegin(GL_POINTS);
     glVertex2f(0, 0);
     glEnd();
     glUseProgram(0);
-    glDeleteProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
 }
 
 // The files every stage includes, found by assembling each stage once with a reader that loads
@@ -91,13 +93,16 @@ std::set<std::string> includedFiles(const std::vector<ResourceInfo::ShaderInfo>&
 
 RawLoadCosts RawLoadCosts::fastest(const RawLoadCosts& a, const RawLoadCosts& b) {
     return {std::min(a.extract, b.extract), std::min(a.decode, b.decode), std::min(a.compile, b.compile),
-            std::min(a.upload, b.upload), std::min(a.uploadMipmapped, b.uploadMipmapped),
+            std::min(a.firstDraw, b.firstDraw), std::min(a.upload, b.upload), std::min(a.uploadMipmapped, b.uploadMipmapped),
             std::min(a.loadTexture, b.loadTexture)};
 }
 
 void warmUpCompiler() {
-    compileAndLink("void main() { gl_Position = gl_Vertex; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    GLuint program =
+        compileAndLink("void main() { gl_Position = gl_Vertex; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    drawOnePoint(program);
     glFinish();
+    glDeleteProgram(program);
 }
 
 RawLoadCosts measureRawLoadCosts(const std::vector<ResourceInfo::ShaderInfo>& shaders,
@@ -159,11 +164,19 @@ RawLoadCosts measureRawLoadCosts(const std::vector<ResourceInfo::ShaderInfo>& sh
                            shader.defines);
         programs.emplace_back(vertex, fragment);
     }
+    std::vector<GLuint> linked;
     start = BenchClock::now();
     for (const auto& p : programs)
-        compileAndLink(p.first, p.second);
+        linked.push_back(compileAndLink(p.first, p.second));
     glFinish();
     raw.compile = msSince(start);
+    start = BenchClock::now();
+    for (GLuint program : linked)
+        drawOnePoint(program);
+    glFinish();
+    raw.firstDraw = msSince(start);
+    for (GLuint program : linked)
+        glDeleteProgram(program);
 
     // Uploading the decoded pixels, with mipmaps where the description asks for them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The raw costs of loading a production's shaders and pictures, each part measured alone with
-// plain calls and no loader around it: reading the files, decoding the pictures, compiling,
-// linking and first drawing with the shaders, uploading the pixels. The loader benches set them against the loader's own
+// plain calls and no loader around it: reading the files, decoding the pictures, compiling and
+// linking the shaders (and their first draw), uploading the pixels. The loader benches set them against the loader's own
 // time; what is left over is what the loader adds (bookkeeping, the progress bar's redraws).
 //
 // Needs a current GL context; reads through KRVIO (loose files or the archive, as initialised).
@@ -21,7 +21,8 @@ inline double msSince(BenchClock::time_point start) {
 struct RawLoadCosts {
     double extract = 0;          // every file read once (from the archive: decompressed)
     double decode = 0;           // every picture decoded to pixels
-    double compile = 0;          // every shader program's assembled stages compiled, linked, drawn once
+    double compile = 0;          // every shader program's assembled stages compiled and linked
+    double firstDraw = 0;        // one point drawn with each: where a software rasteriser generates code
     double upload = 0;           // pictures without mipmaps
     double uploadMipmapped = 0;  // pictures with their mipmaps built
     double loadTexture = 0;      // KRVIO::loadTexture of every picture: the engine's read, decode and upload

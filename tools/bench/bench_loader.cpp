@@ -558,7 +558,8 @@ int main() {
     std::printf("raw costs measured alone (ms)\n");
     std::printf("  archive extraction               %9.1f\n", raw.extract);
     std::printf("  image decoding                   %9.1f\n", raw.decode);
-    std::printf("  GLSL compile, link, first draw   %9.1f\n", raw.compile);
+    std::printf("  GLSL compile + link              %9.1f\n", raw.compile);
+    std::printf("  first draw of each program       %9.1f   (not in the sums)\n", raw.firstDraw);
     std::printf("  sum                              %9.1f\n", rawCore);
     std::printf("  upload without mipmaps           %9.1f\n", raw.upload);
     std::printf("  upload with mipmaps              %9.1f\n", raw.uploadMipmapped);

@@ -215,6 +215,7 @@ int measureParts(int width, int height) {
                   {"decode pictures", raw.decode},
                   {"decode music", musicDecode},
                   {"compile", raw.compile},
+                  {"first draw", raw.firstDraw},
                   {"scenes", scenes},
                   {"upload", raw.upload},
                   {"upload mipmapped", raw.uploadMipmapped},
@@ -301,6 +302,10 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-36s %9.1f   (%d shader programs, %d pictures)\n", "sum", sum, static_cast<int>(parts["shaders"]),
                 static_cast<int>(parts["textures"]));
+    std::printf("  %-36s %9.1f   (code generation a software rasteriser defers to it;\n"
+                "  %-36s            not in the sum: the whole pays it for the first frame's programs only)\n",
+                "first draw of every program", parts["first draw"], "");
     std::printf("\nwhole / sum of the parts %9.2f   (goal <= 1.30)\n", whole["whole"] / sum);
+    std::printf("whole less the first frame / sum %5.2f\n", (whole["whole"] - whole["first frame"]) / sum);
     return 0;
 }
