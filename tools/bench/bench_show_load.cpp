@@ -306,6 +306,9 @@ int main(int argc, char** argv) {
                 "  %-36s            not in the sum: the whole pays it for the first frame's programs only)\n",
                 "first draw of every program", parts["first draw"], "");
     std::printf("\nwhole / sum of the parts %9.2f   (goal <= 1.30)\n", whole["whole"] / sum);
-    std::printf("whole less the first frame / sum %5.2f\n", (whole["whole"] - whole["first frame"]) / sum);
+    // On a software rasteriser the loading screen's drawing and the first frame's code generation
+    // are large; on a graphics card both are small. What the loader itself adds is the rest.
+    std::printf("whole less the loading screen and the first frame / sum %5.2f\n",
+                (whole["whole"] - whole["first frame"] - whole["bar drawing"]) / sum);
     return 0;
 }
