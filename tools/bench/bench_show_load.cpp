@@ -66,20 +66,24 @@ private:
 };
 
 // The production's loading screen, counting its redraws and the time they take (swaps included).
+// `shown` is when the first redraw was done.
 class TimedBar : public BrimlockProgressBar {
 public:
-    TimedBar(int& redraws, double& drawing) : redraws(redraws), drawing(drawing) {}
+    TimedBar(int& redraws, double& drawing, BenchClock::time_point& shown)
+        : redraws(redraws), drawing(drawing), shown(shown) {}
     void draw() override {
         const BenchClock::time_point start = BenchClock::now();
         BrimlockProgressBar::draw();
         glFinish();
         drawing += msSince(start);
-        ++redraws;
+        if (redraws++ == 0)
+            shown = BenchClock::now();
     }
 
 private:
     int& redraws;
     double& drawing;
+    BenchClock::time_point& shown;
 };
 
 void prepareProcess() {
@@ -107,8 +111,9 @@ int measureWhole(int width, int height) {
     double drawing = 0;
     std::streambuf* previous = std::cout.rdbuf(&clock);
     const BenchClock::time_point start = BenchClock::now();
+    BenchClock::time_point shown = start;
     Demo demo(0, nullptr);
-    KRVDemosys::pBar = new TimedBar(redraws, drawing);
+    KRVDemosys::pBar = new TimedBar(redraws, drawing, shown);
     KRVDemosys::shaderCache = new BrimlockShaderCache();
     KRVDemosys::resources = new BrimlockResources();
     demo.load(&metrics, KRVIO::KRV_RESOURCES_7Z);
@@ -140,7 +145,8 @@ int measureWhole(int width, int height) {
                     {"first frame", firstFrame},
                     {"second frame", secondFrame},
                     {"bar redraws", static_cast<double>(redraws)},
-                    {"bar drawing", drawing}};
+                    {"bar drawing", drawing},
+                    {"bar shown", std::chrono::duration<double, std::milli>(shown - start).count()}};
     for (std::size_t i = 0; i + 1 < clock.headings.size(); ++i)
         figures["step " + clock.headings[i].first] +=
             std::chrono::duration<double, std::milli>(clock.headings[i + 1].second - clock.headings[i].second).count();
@@ -291,8 +297,8 @@ int main(int argc, char** argv) {
             std::printf("  %-36s %9.1f\n", f.first.substr(5).c_str(), f.second);
     std::printf("  %-36s %9.1f\n", "whole", whole["whole"]);
     std::printf("  of which the first frame %21.1f   (the second: %.1f)\n", whole["first frame"], whole["second frame"]);
-    std::printf("  of which the loading screen %18.1f   (%d redraws)\n", whole["bar drawing"],
-                static_cast<int>(whole["bar redraws"]));
+    std::printf("  of which the loading screen %18.1f   (%d redraws; first shown after %.1f)\n",
+                whole["bar drawing"], static_cast<int>(whole["bar redraws"]), whole["bar shown"]);
     std::printf("\nthe parts measured alone (ms)\n");
     double sum = 0;
     for (const char* name : {"extract", "decode pictures", "decode music", "compile", "scenes", "upload",
