@@ -245,8 +245,9 @@ TEST(TrackSystemIO, DamagedPacksAreReportedNotRead) {
         EXPECT_FALSE(l.ts) << c.what;
         EXPECT_NE(l.error.find(c.message), std::string::npos) << c.what << ": " << l.error;
         EXPECT_NE(l.error.find(dir.path()), std::string::npos) << c.what << ": names the file";
-        if (std::string(c.message).find("index.list'") != std::string::npos)
+        if (std::string(c.message).find("index.list'") != std::string::npos) {
             EXPECT_EQ(l.error.rfind("Track index '", 0), 0u) << c.what << ": says which file of the pack";
+        }
     }
 }
 
