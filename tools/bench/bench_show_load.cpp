@@ -118,10 +118,12 @@ int measureWhole(int width, int height) {
     KRVDemosys::resources = new BrimlockResources();
     demo.load(&metrics, KRVIO::KRV_RESOURCES_7Z);
     const bool loaded = demo.isValid();
-    double firstFrame = 0, secondFrame = 0;
+    double firstFrame = 0, secondFrame = 0, startRun = 0;
     if (loaded) {
         demo.init();
+        const BenchClock::time_point beforeStart = BenchClock::now();
         demo.startRun();
+        startRun = msSince(beforeStart);
         Timer* timer = KRVDemosys::timer;
         for (double* frame : {&firstFrame, &secondFrame}) {
             const BenchClock::time_point begin = BenchClock::now();
@@ -143,6 +145,7 @@ int measureWhole(int width, int height) {
 
     Figures figures{{"whole", whole},
                     {"first frame", firstFrame},
+                    {"start run", startRun},
                     {"second frame", secondFrame},
                     {"bar redraws", static_cast<double>(redraws)},
                     {"bar drawing", drawing},
@@ -296,7 +299,10 @@ int main(int argc, char** argv) {
         if (f.first.rfind("step ", 0) == 0)
             std::printf("  %-36s %9.1f\n", f.first.substr(5).c_str(), f.second);
     std::printf("  %-36s %9.1f\n", "whole", whole["whole"]);
-    std::printf("  of which the first frame %21.1f   (the second: %.1f)\n", whole["first frame"], whole["second frame"]);
+    std::printf("  of which the first frame %21.1f   (the second: %.1f); the music plays that long before it\n",
+                whole["first frame"], whole["second frame"]);
+    std::printf("  of which the main loop's set-up %14.1f   (with the opening drawn unseen before the music)\n",
+                whole["start run"]);
     std::printf("  of which the loading screen %18.1f   (%d redraws; first shown after %.1f)\n",
                 whole["bar drawing"], static_cast<int>(whole["bar redraws"]), whole["bar shown"]);
     std::printf("\nthe parts measured alone (ms)\n");
@@ -312,9 +318,10 @@ int main(int argc, char** argv) {
                 "  %-36s            not in the sum: the whole pays it for the first frame's programs only)\n",
                 "first draw of every program", parts["first draw"], "");
     std::printf("\nwhole / sum of the parts %9.2f   (goal <= 1.30)\n", whole["whole"] / sum);
-    // On a software rasteriser the loading screen's drawing and the first frame's code generation
-    // are large; on a graphics card both are small. What the loader itself adds is the rest.
-    std::printf("whole less the loading screen and the first frame / sum %5.2f\n",
-                (whole["whole"] - whole["first frame"] - whole["bar drawing"]) / sum);
+    // On a software rasteriser the loading screen's drawing and the code generation for the
+    // opening's programs are large; on a graphics card both are small. What the loader itself
+    // adds is the rest.
+    std::printf("whole less the loading screen, the opening's warm-up and the first frame / sum %5.2f\n",
+                (whole["whole"] - whole["first frame"] - whole["start run"] - whole["bar drawing"]) / sum);
     return 0;
 }
