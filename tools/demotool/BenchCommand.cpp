@@ -13,6 +13,8 @@
 #include <sstream>
 #include <streambuf>
 
+#include "demosys/core/KRVDemosys.h"
+#include "demosys/timeline/TrackSystem.h"
 #include "tools/compose/SectionTable.h"
 #include "tools/demotool/Commands.h"
 #include "tools/demotool/ProgressLine.h"
@@ -25,7 +27,8 @@ const char* const kHelp =
     "  Loads the production, then draws the show (or a range) at a fixed step as fast as it can,\n"
     "  without vertical sync, and prints per section the frame rate's median and 5th percentile\n"
     "  (the slow frames), the load time of each loader step and the peak memory; as a table, and\n"
-    "  as JSON with --json for comparing runs. Needs an X display.\n"
+    "  as JSON with --json for comparing runs. Needs an X display. In a GL-checking build\n"
+    "  (scripts/build --gl-check) it also prints how many GL errors the effects left.\n"
     "options:\n"
     "  --fps N           frames per second of show time drawn (default 10: one every 100 ms)\n"
     "  --from TIME       --to TIME   the range (default the whole show)\n"
@@ -187,6 +190,9 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
     }
     json << "\n  ],\n  \"peak_memory_mb\": " << peakMb << "\n}\n";
     std::printf("\npeak memory %.1f MB\n", peakMb);
+    if (TrackSystem::checksGLErrors())
+        std::printf("GL check: %d GL errors in %d of %ld frames\n", KRVDemosys::tracks->getGLErrors(),
+                    KRVDemosys::tracks->getGLErrorFrames(), frames);
     std::fflush(stdout);
     if (args.has("json")) {
         const std::string path = args.text("json", "-");
