@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,16 @@ TEST_F(DemoToolTest, FrameIsRepeatableAndShowsTheShow) {
     EXPECT_TRUE(std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData())) << "same time, same picture";
     EXPECT_FALSE(std::equal(a.getData(), a.getData() + a.getDataSize(), other.getData())) << "the show moves";
     EXPECT_GT(meanBrightness(a), 20.0) << "the middle of a section is not black";
+}
+
+TEST_F(DemoToolTest, BenchCountsFramesBySectionAndByEffectInstance) {
+    std::string out;
+    ASSERT_EQ(0, tool("bench --size 160x90 --fps 5 --from 00:01:000 --to 00:05:000 --sections sections.txt", &out))
+        << out;
+    // 20 frames at 200 ms steps: 5 in "first", 10 in "second", 5 in "third"; both instances in all.
+    for (const char* row : {"first +00:00:000 +5 ", "second +00:02:000 +10 ", "third +00:04:000 +5 ",
+                            "warp_effect +20\n", "blur_effect +20\n"})
+        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("\n") + row))) << row << " in\n" << out;
 }
 
 TEST_F(DemoToolTest, BadArgumentsAreRefusedWithAReason) {

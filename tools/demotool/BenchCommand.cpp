@@ -26,9 +26,10 @@ const char* const kHelp =
     "usage: demotool bench [options]\n"
     "  Loads the production, then draws the show (or a range) at a fixed step as fast as it can,\n"
     "  without vertical sync, and prints per section the frame rate's median and 5th percentile\n"
-    "  (the slow frames), the load time of each loader step and the peak memory; as a table, and\n"
-    "  as JSON with --json for comparing runs. Needs an X display. In a GL-checking build\n"
-    "  (scripts/build --gl-check) it also prints how many GL errors the effects left.\n"
+    "  (the slow frames), the frames each effect instance was drawn in, the load time of each\n"
+    "  loader step and the peak memory; as a table, and as JSON with --json for comparing runs.\n"
+    "  Needs an X display. In a GL-checking build (scripts/build --gl-check) it also prints how\n"
+    "  many GL errors the effects left.\n"
     "options:\n"
     "  --fps N           frames per second of show time drawn (default 10: one every 100 ms)\n"
     "  --from TIME       --to TIME   the range (default the whole show)\n"
@@ -129,6 +130,11 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         sections.insert(sections.begin(), {"(before the sections)", 0, {}});
 
     const long frames = std::lround((to - from) * static_cast<double>(fps) / 1000.0);
+    // Frames each effect instance was drawn in, by name: a checking run shows it covered them all.
+    TrackSystem* tracks = KRVDemosys::tracks;
+    std::vector<std::pair<std::string, long>> drawn;
+    for (int i = 0; i < tracks->size(); ++i)
+        drawn.emplace_back(tracks->getTrackGroup(i)->getName(), 0);
     ProgressLine progress("bench", frames);
     session.jumpTo(from);
     for (long n = 0; n < frames; ++n) {
@@ -142,6 +148,8 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         while (s + 1 < sections.size() && sections[s + 1].startMs <= t)
             ++s;
         sections[s].fps.push_back(1.0 / std::max(seconds, 1e-6));
+        for (auto& instance : drawn)
+            instance.second += tracks->isEffectActive(instance.first) ? 1 : 0;
         progress.update(n + 1, ToolArgs::formatTime(t));
     }
     progress.finish();
@@ -189,10 +197,13 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         firstSection = false;
     }
     json << "\n  ],\n  \"peak_memory_mb\": " << peakMb << "\n}\n";
+    std::printf("\n%-34s %7s\n", "effect instance", "frames");
+    for (const auto& instance : drawn)
+        std::printf("%-34s %7ld\n", instance.first.c_str(), instance.second);
     std::printf("\npeak memory %.1f MB\n", peakMb);
     if (TrackSystem::checksGLErrors())
-        std::printf("GL check: %d GL errors in %d of %ld frames\n", KRVDemosys::tracks->getGLErrors(),
-                    KRVDemosys::tracks->getGLErrorFrames(), frames);
+        std::printf("GL check: %d GL errors in %d of %ld frames\n", tracks->getGLErrors(), tracks->getGLErrorFrames(),
+                    frames);
     std::fflush(stdout);
     if (args.has("json")) {
         const std::string path = args.text("json", "-");
