@@ -128,6 +128,11 @@ bool Image::copyPixels() {
         return false;
     const std::size_t stride = static_cast<std::size_t>(width) * pixelSize;
     const std::size_t total = stride * height;
+    // The decoder's own size arithmetic wraps at 32 bits: dimensions whose pixels would not fit
+    // in the buffer it made, or in the decoder's limit, are a damaged header.
+    if (total > kMaxDecoderBlock || total != static_cast<std::size_t>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA)) ||
+        ilGetInteger(IL_IMAGE_DEPTH) != 1)
+        return false;
     data.reset(new unsigned char[total]);
     for (int r = 0; r < height; ++r)
         std::memcpy(&data[r * stride], source + total - (r + 1) * stride, stride);
