@@ -3,9 +3,11 @@
 // summary of what looks wrong (black frames outside the opening and closing fades, frames that do
 // not change).
 #include <GL/glew.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +29,7 @@ namespace {
 const char* const kHelp =
     "usage: demotool strip [options]\n"
     "  Draws the show (or a range) at one frame per INTERVAL of show time, each frame as\n"
-    "  'demotool frame' draws it (the same history, so the same picture), and writes into OUT:\n"
+    "  'demotool frame' draws it with the same history (so the same picture), and writes into OUT:\n"
     "    sheet.png   the frames on a contact sheet, labelled with their time (and the section\n"
     "                starting there)\n"
     "    chart.png   per frame its mean brightness and the loudness of the music from that time\n"
@@ -37,20 +39,27 @@ const char* const kHelp =
     "                in the frame before)\n"
     "  and prints a summary: black frames outside the fades at the show's very start and end,\n"
     "  frames that repeat the one before, the correlation of brightness and loudness, and both\n"
-    "  per section. Needs an X display (headless: xvfb-run).\n"
+    "  per section. Ctrl-C stops early and writes what was drawn. Needs an X display (headless:\n"
+    "  xvfb-run).\n"
     "options:\n"
     "  --out DIR         where the three files go (default strip; made when missing)\n"
     "  --from TIME       --to TIME   the range (default the whole show)\n"
     "  --interval MS     show time between frames (default 1000)\n"
     "  --size WxH        frame size (default 320x180)\n"
-    "  --quality Q       low, medium, high or ultra (default high)\n"
-    "  --history MS      played before each frame (default 1000), --fps N its frame rate (default 30)\n"
+    "  --quality Q       low, medium, high or ultra (default low: the higher ones draw offscreen\n"
+    "                    at up to 2048x2048, several times as long for a picture shrunk anyway)\n"
+    "  --history MS      played before each frame (default 250: the glows and peaks that follow the\n"
+    "                    music have settled; 1000 is frame's default), --fps N its frame rate\n"
+    "                    (default 30)\n"
     "  --columns N       frames in a row of the sheet (default 10)\n"
     "  --black PERCENT   the black level: a frame darker on average is black (default 2)\n"
     "  --sections FILE   section table (default production/content/music/sections.txt)\n"
     "  --archive         read resources.7z instead of the resources/ folder\n";
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+volatile std::sig_atomic_t interrupted = 0;
+void onSignal(int) { interrupted = 1; }
 
 // Mean Rec. 709 luma of bottom-up RGBA pixels, percent of white.
 double meanLuma(const std::vector<unsigned char>& rgba) {
@@ -104,10 +113,10 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
     options.width = 320;
     options.height = 180;
     args.size("size", options.width, options.height);
-    options.quality = args.quality("quality", options.quality);
+    options.quality = args.quality("quality", 0);
     options.archive = args.has("archive");
     const unsigned int interval = static_cast<unsigned int>(args.integer("interval", 1000, 50, 600000));
-    const unsigned int history = static_cast<unsigned int>(args.integer("history", 1000, 0, 600000));
+    const unsigned int history = static_cast<unsigned int>(args.integer("history", 250, 0, 600000));
     const int fps = args.integer("fps", 30, 1, 1000);
     const int columns = args.integer("columns", 10, 1, 100);
     const double blackLevel = args.integer("black", 2, 0, 100);
@@ -165,10 +174,15 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
     ContactSheet sheet(kFont, layout);
     const size_t pixelCount = static_cast<size_t>(options.width) * options.height * 4;
     std::vector<unsigned char> pixels(pixelCount), previous;
+    // Ctrl-C ends the run early with what was drawn so far written out.
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     const long frames = static_cast<long>((to - from + interval - 1) / interval);
     ProgressLine progress("strip", frames);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (long n = 0; n < frames; ++n) {
+    for (long n = 0; n < frames && !interrupted; ++n) {
         StripSample s;
         s.timeMs = from + static_cast<unsigned int>(n) * interval;
         session.drawWithHistory(s.timeMs, history, 1000.0 / fps);
@@ -194,20 +208,27 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    if (figures.samples.empty()) {
+        std::cerr << "demotool strip: stopped before the first frame; nothing written" << std::endl;
+        return 130;
+    }
+    const unsigned int drawnTo = figures.samples.back().timeMs + interval;
     const std::string sheetPath = outDir + "/sheet.png", chartPath = outDir + "/chart.png",
                       tablePath = outDir + "/strip.csv";
     try {
         sheet.write(sheetPath);
-        StripChart(kFont).write(chartPath, figures, rows, from, to);
+        StripChart(kFont).write(chartPath, figures, rows, from, std::min(to, drawnTo));
         figures.writeTable(tablePath);
     } catch (const std::exception& e) {
         std::cerr << "demotool strip: " << e.what() << std::endl;
         return 1;
     }
 
-    std::printf("demotool strip: %ld frames of %dx%d, %s to %s every %u ms, drawn in %.1f s\n", frames, options.width,
-                options.height, ToolArgs::formatTime(from).c_str(), ToolArgs::formatTime(to).c_str(), interval,
-                seconds);
+    if (interrupted)
+        std::printf("demotool strip: interrupted after %zu of %ld frames\n", figures.samples.size(), frames);
+    std::printf("demotool strip: %zu frames of %dx%d, %s to %s every %u ms, drawn in %.1f s\n",
+                figures.samples.size(), options.width, options.height, ToolArgs::formatTime(from).c_str(),
+                ToolArgs::formatTime(std::min(to, drawnTo)).c_str(), interval, seconds);
     std::vector<size_t> fades, outside;
     for (const StripFigures::Run& run : figures.blackRuns())
         for (size_t i = run.first; i <= run.last; ++i)
@@ -220,9 +241,14 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
     std::printf("brightness against loudness: correlation %.2f over %zu frames\n", figures.correlation(),
                 figures.samples.size());
     std::printf("\n%-16s %9s %7s %12s %10s\n", "section", "start", "frames", "brightness", "loudness");
-    for (const StripFigures::SectionMean& m : figures.sectionMeans())
+    for (const StripFigures::SectionMean& m : figures.sectionMeans()) {
+        unsigned int start = m.startMs;
+        for (const SectionRow& row : rows)
+            if (row.name == m.name)
+                start = row.timeMs;
         std::printf("%-16s %9s %7zu %11.1f%% %6.1f LUFS\n", m.name.empty() ? "(before)" : m.name.c_str(),
-                    ToolArgs::formatTime(m.startMs).c_str(), m.samples, m.brightness, m.loudness);
+                    ToolArgs::formatTime(start).c_str(), m.samples, m.brightness, m.loudness);
+    }
     std::printf("\nwrote %s, %s, %s\n", sheetPath.c_str(), chartPath.c_str(), tablePath.c_str());
-    return 0;
+    return interrupted ? 130 : 0;
 }
