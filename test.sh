@@ -11,7 +11,9 @@ if [[ "${1:-}" == --sanitize ]]; then
   shift
   dir=build-san
   build_options=(--sanitize)
-  export ASAN_OPTIONS=strict_string_checks=1:detect_stack_use_after_return=1
+  # allocator_may_return_null: a library's malloc of an impossible size (libarchive sizes buffers
+  # from header fields) returns null for it to handle, as without the sanitizer.
+  export ASAN_OPTIONS=strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 scripts/setup

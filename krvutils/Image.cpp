@@ -3,14 +3,27 @@
 #include <IL/il.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "krvutils/File.h"
 
 namespace {
+// The decoder sizes its buffers from the dimensions in a file's header, so a damaged header can
+// ask for gigabytes. Its allocations go through these, which refuse any block over the limit
+// (pictures up to about 11000 x 11000 RGBA pass): the load then fails like any damaged image.
+constexpr std::size_t kMaxDecoderBlock = std::size_t(512) << 20;
+
+void* ILAPIENTRY cappedAlloc(const ILsizei size) {
+    return size <= kMaxDecoderBlock ? std::malloc(size) : nullptr;
+}
+
+void ILAPIENTRY cappedFree(const void* CONST_RESTRICT block) { std::free(const_cast<void*>(block)); }
+
 void initDecoder() {
     static bool initialised = false;
     if (!initialised) {
+        ilSetMemory(cappedAlloc, cappedFree);
         ilInit();
         initialised = true;
     }

@@ -21,6 +21,8 @@ bool arc_load(std::string path) { return packman_init(path.c_str()) == 0; }
 
 void arc_close() { packman_shutdown(); }
 
+bool arc_prefetch(std::string path) { return packman_prefetch(path.c_str()) == 0; }
+
 bool arc_getFile(File* file) {
     std::vector<unsigned char> bytes;
     if (!extract(file->getFilename(), bytes)) {

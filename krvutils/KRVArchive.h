@@ -13,3 +13,6 @@ void arc_close();
 bool arc_getFile(File* file);
 // Decodes the entry into the image; false when absent, damaged or not a decodable picture.
 bool arc_getImage(Image* image);
+// Starts decoding the entry on another thread; the next read of it takes the result. False when
+// there is no such entry.
+bool arc_prefetch(std::string path);

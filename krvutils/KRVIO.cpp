@@ -31,6 +31,11 @@ void KRVIO::destroy() {
         arc_close();
 }
 
+void KRVIO::prefetch(const std::string& path) {
+    if (ResourceType == KRV_RESOURCES_7Z)
+        arc_prefetch(path);
+}
+
 File* KRVIO::open(const std::string& path, int type, const char* debugLine) {
     if (type != KRV_RESOURCES_FLAT && type != KRV_RESOURCES_7Z)
         return nullptr;

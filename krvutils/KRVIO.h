@@ -39,6 +39,10 @@ public:
     static File* loadTextFile(std::string path, int type);  // null for an unknown type
     static Binary* loadBinary(std::string path);            // null when missing
     static Binary* loadBinary(std::string path, int type);  // null when missing or unknown type
+    // From the archive: starts decoding the file on another thread, so that a large one (the
+    // music) is ready by the time it is loaded; the next loadFile of it takes the bytes. Loose
+    // files need nothing of the kind.
+    static void prefetch(const std::string& path);
     // Decode an image and upload it as a texture (GL_TEXTURE_1D or GL_TEXTURE_2D); null when the
     // image is missing or cannot be decoded. Defined in KRVIOTexture.cpp, next to Texture.
     static Texture* loadTexture(std::string path, unsigned int target, bool mipmap);

@@ -90,6 +90,11 @@ void ArchiveReader::close() {
     decodedBytes = 0;
 }
 
+void ArchiveReader::setDecodedElsewhere(int index, bool elsewhere) {
+    if (index >= 0 && static_cast<std::size_t>(index) < entries.size())
+        entries[index].elsewhere = elsewhere;
+}
+
 int ArchiveReader::findIndex(const char* name) const {
     if (!name)
         return -1;
@@ -138,11 +143,12 @@ bool ArchiveReader::readData(unsigned char* buffer, std::uint64_t size) {
     }
 }
 
-bool ArchiveReader::passOver(int index) {
+bool ArchiveReader::passOver(int index, bool keep) {
     if (!nextHeader(index))
         return false;
     Entry& e = entries[index];
-    if (!e.regular || e.damaged || decoded.count(index) || decodedBytes + e.size > decodedBudget)
+    if (!keep || !e.regular || e.damaged || e.elsewhere || decoded.count(index) ||
+        decodedBytes + e.size > decodedBudget)
         return true;  // left for the next header read to skip
     std::vector<unsigned char> bytes(e.size);
     if (!readData(bytes.data(), e.size)) {
@@ -172,9 +178,19 @@ bool ArchiveReader::extract(int index, unsigned char* buffer) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if ((!stream || cursor > index) && !openStream())
             return false;
+        // Once a stream has decoded anything, libarchive skips an entry by decoding it: an entry
+        // that another reader decodes is passed over from a fresh stream, reading nothing on
+        // the way (skipping unread entries only seeks).
+        bool keep = keepPassedOver;
+        for (int i = cursor; keep && i < index; ++i)
+            if (entries[i].elsewhere && !entries[i].damaged) {
+                if (!openStream())
+                    return false;
+                keep = false;
+            }
         bool reached = true;
         while (reached && cursor < index)
-            reached = passOver(cursor);
+            reached = passOver(cursor, keep);
         if (!reached) {
             closeStream();
             continue;

@@ -14,3 +14,9 @@ int packman_getFileIndex(const char* name);
 // Writes the entry's exact bytes (packman_getFileSize of them) to buffer: 0 on success, 1 when
 // the entry is absent or fails to decode or to match its checksum.
 int packman_getFile(const char* name, unsigned char* buffer);
+// Starts decoding the entry on a thread of its own, with a reader of its own, so that a large
+// entry (the music) decodes on another core while the rest loads; the process-wide reader passes
+// over it meanwhile. The next packman_getFile of that name waits for the thread and takes its
+// bytes (on a failure it reads the entry itself, and fails as it would have). 0 when started or
+// already started, 1 when no regular entry has that name. Shutdown and init wait for the thread.
+int packman_prefetch(const char* name);

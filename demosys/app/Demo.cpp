@@ -87,7 +87,15 @@ void Demo::startRun() {
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    warmUp();
     loader->initDemo();
+}
+
+void Demo::warmUp() {
+    Timer* timer = KRVDemosys::timer;
+    timer->setTime(KRVDemosys::DemoStartTime.getTicks());
+    drawFrame(timer->getTime(), timer->getRow(), 0);
+    glFinish();
 }
 
 void Demo::beginFrame() {

@@ -31,8 +31,8 @@ public:
     // For development tools that drive the show themselves (the demo program calls run()).
     // Before load: the clock the loader makes instead of the music clock.
     void setTimerMaker(std::function<Timer*(const std::string& musicPath, unsigned int rowRate)> maker);
-    // After init: the GL state of the main loop; the clock positioned at the start time and, with
-    // music, started.
+    // After init: the GL state of the main loop, the opening drawn once unseen (warmUp), the
+    // clock positioned at the start time and, with music, started.
     void startRun();
     // One frame of the show at these clock values into the window: the view, a clear, the
     // timeline, the release of marked framebuffers. No events, no buffer swap.
@@ -44,6 +44,10 @@ public:
     void setWindowTitle(std::string title) { windowTitle = std::move(title); }
 
 private:
+    // Draws the opening once into the back buffer before the music starts (the loading screen
+    // covers it): drivers generate the code of the programs it uses now, not in the first frame
+    // while the music already plays.
+    void warmUp();
     void beginFrame();
     void drawTimeline(unsigned int time, unsigned int row, unsigned int frameTime);
 

@@ -103,6 +103,9 @@ bool ResourceLoader::initScreen(ScreenMetrics* metrics, const char* title) {
 bool ResourceLoader::loadDataFiles() {
     std::cout << "[Defining Resources]" << std::endl;
     KRVDemosys::resources->DefineResouces();
+    // The music is the largest entry of the archive: it decodes on another core while the rest loads.
+    if (!KRVDemosys::MusicFile.empty())
+        KRVIO::prefetch(KRVIO::SoundPath + KRVDemosys::MusicFile);
     std::cout << "[Define Effects]" << std::endl;
     KRVDemosys::resources->DefineEffects();
 

@@ -70,12 +70,16 @@ bool parseUnsigned(const std::string& s, unsigned long limit, unsigned long& out
     return out <= limit;
 }
 
-// A row number, or mm:ss:mmm on a row boundary. On failure, why in error.
+// The last row that mm:ss:mmm can state (9999:59:950); packs may hold later ones.
+const unsigned int kLastSourceRow = (9999u * 60000u + 59999u) / kMsPerRow;
+
+// A row number, or mm:ss:mmm on a row boundary; at most kLastSourceRow either way, so that what
+// is read can be written back. On failure, why in error.
 bool parseRow(const std::string& s, unsigned int& row, std::string& error) {
     unsigned long value = 0;
     if (s.find(':') == std::string::npos) {
-        if (!parseUnsigned(s, INT_MAX, value)) {
-            error = "bad time '" + s + "' (a row number or mm:ss:mmm)";
+        if (!parseUnsigned(s, kLastSourceRow, value)) {
+            error = "bad time '" + s + "' (a row number up to " + std::to_string(kLastSourceRow) + " or mm:ss:mmm)";
             return false;
         }
         row = static_cast<unsigned int>(value);
@@ -126,9 +130,6 @@ bool parseFloat(const std::string& s, float& out) {
     out = std::strtof(s.c_str(), &end);
     return !s.empty() && *end == '\0';
 }
-
-// The last row that mm:ss:mmm can state (9999:59:950); packs may hold later ones.
-const unsigned int kLastSourceRow = (9999u * 60000u + 59999u) / kMsPerRow;
 
 std::string formatTime(unsigned int row) {
     const unsigned long ms = static_cast<unsigned long>(row) * kMsPerRow;

@@ -49,12 +49,13 @@ bool TrackSystemIO::fail(const std::string& message) {
     return false;
 }
 
-bool TrackSystemIO::countFits(File* file, int count, unsigned int recordSize, const std::string& what) {
+bool TrackSystemIO::countFits(File* file, int count, unsigned int recordSize, const std::string& kind,
+                              const std::string& what) {
     const unsigned int size = file->getFileSize(), at = file->getReadOffset();
     const unsigned int left = at < size ? size - at : 0;
     if (static_cast<unsigned int>(count) <= left / recordSize)
         return true;
-    return fail("Track data '" + file->getFilename() + "': " + what + " claims " + std::to_string(count) +
+    return fail(kind + " '" + file->getFilename() + "': " + what + " claims " + std::to_string(count) +
                 " entries, more than the " + std::to_string(left) + " bytes left can hold");
 }
 
@@ -65,7 +66,7 @@ bool TrackSystemIO::readIndex(std::vector<std::pair<std::string, unsigned int>>&
     const int count = file->readInt();
     if (file->hasReadError() || count < 0)
         return fail("Track index '" + file->getFilename() + "' is truncated or corrupt (no entry count)");
-    if (!countFits(file.get(), count, kIndexEntrySize, "the index"))
+    if (!countFits(file.get(), count, kIndexEntrySize, "Track index", "the index"))
         return false;
     for (int i = 0; i < count; ++i) {
         std::string key = file->readString();
@@ -237,7 +238,7 @@ TrackStartStop* TrackSystemIO::loadStartStopTrack(File* file, std::string instan
     std::unique_ptr<TrackStartStop> track(new TrackStartStop(priority));
     if (count < 1)
         return track.release();
-    if (!countFits(file, count, kStartStopKeySize, what))
+    if (!countFits(file, count, kStartStopKeySize, "Track data", what))
         return nullptr;
     DataFBOPool* pool = KRVDemosys::fboDataPool;
     for (int i = 0; i < count; ++i) {
@@ -275,7 +276,7 @@ bool TrackSystemIO::loadInterpolateTrack(File* file, std::string instance, Track
         return fail("Track data '" + file->getFilename() + "': " + what + " is cut short");
     if (count < 1)
         return true;
-    if (!countFits(file, count, kInterpolateKeySize, what))
+    if (!countFits(file, count, kInterpolateKeySize, "Track data", what))
         return false;
     for (int i = 0; i < count; ++i) {
         const unsigned int row = static_cast<unsigned int>(file->readInt());
@@ -384,7 +385,7 @@ bool TrackSystemIO::loadStateData() {
     if (!f.exists() || !KRVDemosys::tracks)
         return true;
     const int count = f.readInt();
-    if (f.hasReadError() || count < 0 || !countFits(&f, count, kPropertySize, "the properties file"))
+    if (f.hasReadError() || count < 0 || !countFits(&f, count, kPropertySize, "Track properties", "the properties file"))
         return fail("Track properties '" + f.getFilename() + "' are truncated or corrupt");
     for (int i = 0; i < count; ++i) {
         const std::string name = f.readString();

@@ -73,8 +73,9 @@ private:
     // Reads "index.list" into offsets and opens "track.data" into data.
     bool openPack();
     bool looseRecord(const std::string& key, File*& file);
-    // Checks that count records of at least recordSize bytes fit after the read position.
-    bool countFits(File* file, int count, unsigned int recordSize, const std::string& what);
+    // Checks that count records of at least recordSize bytes fit after the read position; the
+    // message names the kind of file ("Track index") and what holds the count.
+    bool countFits(File* file, int count, unsigned int recordSize, const std::string& kind, const std::string& what);
     bool fail(const std::string& message);
 
     std::string directory;

@@ -24,7 +24,8 @@ KRV_FUZZ_TARGET(timeline) {
         return;
     }
     std::string written;
-    fuzz::expect(TrackSource::write(*ts, written, error), "parsed source writes back: " + error);
+    const bool writes = TrackSource::write(*ts, written, error);
+    fuzz::expect(writes, "parsed source writes back: " + error);
     std::unique_ptr<TrackSystem> reread(TrackSource::parse(written, "written.tl", nullptr, error));
     fuzz::expect(reread != nullptr, "written source parses: " + error + "\n" + written);
     if (!reread)

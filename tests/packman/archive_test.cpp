@@ -90,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(Packers, ArchiveMethods,
                          ::testing::Values("-ms=off -mx=9", "-ms=on -mx=9", "-m0=LZMA2 -ms=off",
                                            "-m0=PPMd", "-m0=BZip2 -ms=off", "-m0=Copy"));
 
+// An entry decoded ahead on its own thread comes back exact, whether it is read before or after
+// the entries around it, and the entries around it still read; a pending one ends with shutdown.
+// (Solid PPMd, slow to decode again and again, is left out.)
+class PrefetchMethods : public ArchiveMethods {};
+
+TEST_P(PrefetchMethods, PrefetchedEntriesComeBackExactBesideTheOthers) {
+    PackedArchive archive(GetParam());
+    ASSERT_EQ(packman_init(archive.path.c_str()), 0);
+    EXPECT_EQ(packman_prefetch("resources/misc/absent.bin"), 1);
+    for (const auto& ahead : archive.files) {
+        ASSERT_EQ(packman_prefetch(ahead.first.c_str()), 0) << ahead.first;
+        EXPECT_EQ(packman_prefetch(ahead.first.c_str()), 0) << "started once";
+        for (const auto& f : archive.files)
+            EXPECT_TRUE(sameBytes(extract(f.first), f.second)) << f.first << " with " << ahead.first << " ahead";
+        EXPECT_TRUE(sameBytes(extract(ahead.first), ahead.second)) << ahead.first << " read again";
+    }
+    EXPECT_EQ(packman_prefetch("resources/graphics/noise.raw"), 0);
+    packman_shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packers, PrefetchMethods,
+                         ::testing::Values("-ms=off -mx=9", "-ms=on -mx=9", "-m0=BZip2 -ms=off", "-m0=Copy"));
+
 TEST(Archive, NamesMatchExactlyAndCaseSensitively) {
     PackedArchive archive("-ms=off -mx=9");
     ASSERT_EQ(packman_init(archive.path.c_str()), 0);
@@ -150,11 +173,17 @@ TEST(Archive, CorruptPackedByteFailsOnlyItsEntry) {
         PackedArchive archive(switches);
         // Packed streams start right after the 32-byte signature header; the index is at the end.
         rewrite(archive.path, [](std::string& b) { b[32 + 40] = static_cast<char>(b[32 + 40] ^ 0x5A); });
-        ASSERT_EQ(packman_init(archive.path.c_str()), 0) << switches;
-        int failures = 0;
-        expectNoWrongBytes(archive, failures);
-        EXPECT_EQ(failures, 1) << switches << ": one folder is damaged, the others must still read";
-        packman_shutdown();
+        for (bool ahead : {false, true}) {
+            ASSERT_EQ(packman_init(archive.path.c_str()), 0) << switches;
+            if (ahead)  // every entry decoded on a thread of its own
+                for (const auto& f : archive.files)
+                    packman_prefetch(f.first.c_str());
+            int failures = 0;
+            expectNoWrongBytes(archive, failures);
+            EXPECT_EQ(failures, 1) << switches << (ahead ? " ahead" : "")
+                                   << ": one folder is damaged, the others must still read";
+            packman_shutdown();
+        }
     }
 }
 

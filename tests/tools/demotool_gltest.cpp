@@ -81,6 +81,9 @@ TEST_F(DemoToolTest, BadArgumentsAreRefusedWithAReason) {
         {"capture --fps x", "--fps wants a whole number"},
         {"play --loop 00:04:000-00:01:000", "is empty"},
         {"bench --quality extreme", "low, medium, high or ultra"},
+        {"bench --from 0:01", "neither mm:ss:mmm nor a row"},
+        {"capture --to 00:02", "neither mm:ss:mmm nor a row"},
+        {"play --start 1:2:3:4", "neither mm:ss:mmm nor a row"},
         {"strip --interval 0", "--interval wants a whole number from 50"},
         {"strip --from 00:05:000 --to 00:01:000", "is empty"},
         {"explode", "unknown command 'explode'"},
@@ -90,6 +93,7 @@ TEST_F(DemoToolTest, BadArgumentsAreRefusedWithAReason) {
         std::string out;
         EXPECT_EQ(2, tool(c.args, &out)) << c.args;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
+        EXPECT_EQ(out.find("[Creating DataPools]"), std::string::npos) << c.args << ": refused before loading";
     }
 }
 

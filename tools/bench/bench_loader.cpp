@@ -29,15 +29,12 @@
 #include "krvutils/File.h"
 #include "krvutils/Image.h"
 #include "krvutils/KRVIO.h"
+#include "tools/bench/RawLoadCosts.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // ---- The content ----------------------------------------------------------------------------
 
@@ -354,14 +351,28 @@ bool makeContent() {
 
 // ---- The definition ---------------------------------------------------------------------------
 
+std::vector<ResourceInfo::ShaderInfo> shaderInfos() {
+    std::vector<ResourceInfo::ShaderInfo> infos;
+    for (const Stem& stem : stems())
+        for (std::size_t v = 0; v < stem.variants.size(); ++v)
+            infos.push_back({std::string(stem.name) + "_" + std::to_string(v), stem.name, stem.variants[v]});
+    return infos;
+}
+
+std::vector<ResourceInfo::TextureInfo> textureInfos() {
+    std::vector<ResourceInfo::TextureInfo> infos;
+    for (const TextureFile& t : textureFiles())
+        infos.push_back({t.file, t.file, GL_TEXTURE_2D, t.mipmap});
+    return infos;
+}
+
 class BenchDefinition : public ResourceDefinition {
 public:
     void DefineResouces() override {
-        for (const Stem& stem : stems())
-            for (std::size_t v = 0; v < stem.variants.size(); ++v)
-                AddShader({std::string(stem.name) + "_" + std::to_string(v), stem.name, stem.variants[v]});
-        for (const TextureFile& t : textureFiles())
-            AddTexture({t.file, t.file, GL_TEXTURE_2D, t.mipmap});
+        for (const auto& info : shaderInfos())
+            AddShader(info);
+        for (const auto& info : textureInfos())
+            AddTexture(info);
     }
 };
 
@@ -385,135 +396,11 @@ private:
     std::string current;
 };
 
-// ---- Raw costs --------------------------------------------------------------------------------
-
-std::string expand(const std::string& text, const std::map<std::string, std::string>& includes) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("#include ", 0) == 0)
-            out += expand(includes.at(line.substr(9)), includes);
-        else
-            out += line + "\n";
-    }
-    return out;
-}
-
-GLuint compileStage(GLenum type, const std::string& source) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-        std::cerr << "bench_loader: raw compile failed" << std::endl;
-    return shader;
-}
-
-struct Raw {
-    double extract = 0, decode = 0, compile = 0, upload = 0, uploadMipmapped = 0;
-    double loadTexture = 0;  // the engine's own extract + decode + upload, called directly
-};
-
-Raw measureRaw() {
-    Raw raw;
-    // Extraction: every entry once, through the engine's archive access.
-    std::map<std::string, std::string> texts;
-    std::vector<std::unique_ptr<File>> images;
-    Clock::time_point start = Clock::now();
-    for (const char* inc : {"common.glsl", "lighting.glsl"}) {
-        std::unique_ptr<File> f(KRVIO::loadTextFile(std::string("resources/shaders/") + inc));
-        texts[inc] = f->getAsString();
-    }
-    for (const Stem& stem : stems())
-        for (const char* ext : {".vert", ".frag"}) {
-            const std::string name = std::string(stem.name) + ext;
-            std::unique_ptr<File> f(KRVIO::loadTextFile("resources/shaders/" + name));
-            texts[name] = f->getAsString();
-        }
-    for (const TextureFile& t : textureFiles())
-        images.emplace_back(KRVIO::loadFile("resources/graphics/" + t.file));
-    raw.extract = msSince(start);
-
-    // Decoding.
-    std::vector<std::unique_ptr<Image>> decoded;
-    start = Clock::now();
-    for (auto& f : images) {
-        decoded.push_back(std::make_unique<Image>());
-        decoded.back()->putData(f->bytes().data(), f->getFileSize());
-    }
-    raw.decode = msSince(start);
-
-    // Compiling and linking the same assembled sources.
-    std::map<std::string, std::string> includes = {{"common.glsl", texts["common.glsl"]},
-                                                   {"lighting.glsl", texts["lighting.glsl"]}};
-    std::vector<std::pair<std::string, std::string>> programs;
-    for (const Stem& stem : stems())
-        for (const auto& defines : stem.variants) {
-            std::string head;
-            for (const std::string& d : defines)
-                head += "#define " + d + "\n";
-            programs.emplace_back(head + expand(texts[std::string(stem.name) + ".vert"], includes),
-                                  head + expand(texts[std::string(stem.name) + ".frag"], includes));
-        }
-    start = Clock::now();
-    for (const auto& p : programs) {
-        GLuint vs = compileStage(GL_VERTEX_SHADER, p.first);
-        GLuint fs = compileStage(GL_FRAGMENT_SHADER, p.second);
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-    }
-    glFinish();
-    raw.compile = msSince(start);
-
-    // Uploading the decoded pixels, and building mipmaps where the definition asks for them.
-    std::vector<TextureFile> files = textureFiles();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        const Image& image = *decoded[i];
-        const GLenum format = image.getBpp() == 32 ? GL_RGBA : GL_RGB;
-        GLuint id = 0;
-        start = Clock::now();
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        if (files[i].mipmap)
-            gluBuild2DMipmaps(GL_TEXTURE_2D, format == GL_RGBA ? 4 : 3, image.getWidth(), image.getHeight(), format,
-                              GL_UNSIGNED_BYTE, image.getData());
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, format, image.getWidth(), image.getHeight(), 0, format, GL_UNSIGNED_BYTE,
-                         image.getData());
-        glFinish();
-        (files[i].mipmap ? raw.uploadMipmapped : raw.upload) += msSince(start);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDeleteTextures(1, &id);
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-
-    start = Clock::now();
-    for (const TextureFile& t : files)
-        delete KRVIO::loadTexture("resources/graphics/" + t.file, GL_TEXTURE_2D, t.mipmap);
-    glFinish();
-    raw.loadTexture = msSince(start);
-    return raw;
-}
-
 struct Steps {
     double shaders = 0, textures = 0, texturesPlain = 0, texturesMipmapped = 0, total = 0;
     int redraws = 0;      // of the progress bar, the loader's first draw included
     double drawing = 0;   // time spent in them, swaps included
 };
-
-Raw fastest(const Raw& a, const Raw& b) {
-    return {std::min(a.extract, b.extract), std::min(a.decode, b.decode), std::min(a.compile, b.compile),
-            std::min(a.upload, b.upload), std::min(a.uploadMipmapped, b.uploadMipmapped),
-            std::min(a.loadTexture, b.loadTexture)};
-}
 
 Steps fastest(const Steps& a, const Steps& b) {
     return {std::min(a.shaders, b.shaders), std::min(a.textures, b.textures),
@@ -602,8 +489,7 @@ double warmUp() {
     const double firstDraw = msSince(start);
     std::unique_ptr<File> small(KRVIO::loadFile("resources/graphics/" + textureFiles().back().file));
     Image().putData(small->bytes().data(), small->getFileSize());
-    GLuint vs = compileStage(GL_VERTEX_SHADER, "void main() { gl_Position = gl_Vertex; }\n");
-    glDeleteShader(vs);
+    warmUpCompiler();
     return firstDraw;
 }
 
@@ -646,14 +532,14 @@ int main() {
 
     // The machine is shared: each figure is the fastest of a few rounds, raw and loader alternating.
     const int rounds = 3;
-    Raw raw;
+    RawLoadCosts raw;
     Steps steps, silent;
     for (int round = 0; round < rounds; ++round) {
-        const Raw r = measureRaw();
+        const RawLoadCosts r = measureRawLoadCosts(shaderInfos(), textureInfos());
         Steps l, q;
         if (!measureLoader(l, true) || !measureLoader(q, false))
             return 1;
-        raw = round == 0 ? r : fastest(raw, r);
+        raw = round == 0 ? r : RawLoadCosts::fastest(raw, r);
         steps = round == 0 ? l : fastest(steps, l);
         silent = round == 0 ? q : fastest(silent, q);
     }
@@ -673,6 +559,7 @@ int main() {
     std::printf("  archive extraction               %9.1f\n", raw.extract);
     std::printf("  image decoding                   %9.1f\n", raw.decode);
     std::printf("  GLSL compile + link              %9.1f\n", raw.compile);
+    std::printf("  first draw of each program       %9.1f   (not in the sums)\n", raw.firstDraw);
     std::printf("  sum                              %9.1f\n", rawCore);
     std::printf("  upload without mipmaps           %9.1f\n", raw.upload);
     std::printf("  upload with mipmaps              %9.1f\n", raw.uploadMipmapped);

@@ -100,6 +100,8 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         std::cerr << "demotool bench: no section table, one row for the whole range: " << e.what() << std::endl;
     }
 
+    const std::optional<unsigned int> fromArg = args.time("from"), toArg = args.time("to");
+
     ShowSession session(production);
     std::string error;
     HeadingClock headingClock(std::cout.rdbuf());
@@ -112,8 +114,8 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         std::cerr << "demotool bench: " << error << std::endl;
         return 1;
     }
-    const unsigned int from = args.has("from") ? ToolArgs::parseTime(args.text("from", "")) : session.startTime();
-    const unsigned int to = args.has("to") ? ToolArgs::parseTime(args.text("to", "")) : session.endTime();
+    const unsigned int from = fromArg.value_or(session.startTime());
+    const unsigned int to = toArg.value_or(session.endTime());
     if (to <= from)
         throw std::runtime_error("the range is empty");
 

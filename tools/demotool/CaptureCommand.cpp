@@ -75,14 +75,16 @@ int runCapture(const ToolArgs& args, const ProductionHooks& production) {
     const unsigned int history = static_cast<unsigned int>(args.integer("history", 1000, 0, 600000));
     const std::string out = args.text("out", "capture.mp4");
 
+    const std::optional<unsigned int> fromArg = args.time("from"), toArg = args.time("to");
+
     ShowSession session(production);
     std::string error;
     if (!session.open(options, error)) {
         std::cerr << "demotool capture: " << error << std::endl;
         return 1;
     }
-    const unsigned int from = args.has("from") ? ToolArgs::parseTime(args.text("from", "")) : session.startTime();
-    const unsigned int to = args.has("to") ? ToolArgs::parseTime(args.text("to", "")) : session.endTime();
+    const unsigned int from = fromArg.value_or(session.startTime());
+    const unsigned int to = toArg.value_or(session.endTime());
     if (to <= from) {
         std::cerr << "demotool capture: the range " << ToolArgs::formatTime(from) << " to "
                   << ToolArgs::formatTime(to) << " is empty" << std::endl;

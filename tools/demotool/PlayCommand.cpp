@@ -282,7 +282,7 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
         if (loopTo <= loopFrom)
             throw std::runtime_error("--loop '" + range + "' is empty");
     }
-    const unsigned int start = args.has("start") ? ToolArgs::parseTime(args.text("start", "")) : 0;
+    const unsigned int start = args.time("start").value_or(0);
     std::vector<SectionRow> sections;
     const std::string sectionFile = args.text("sections", "production/content/music/sections.txt");
     try {

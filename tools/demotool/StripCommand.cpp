@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "demosys/timing/SteppedTimer.h"
@@ -127,6 +128,12 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
     } catch (const std::exception& e) {
         std::cerr << "demotool strip: no sections: " << e.what() << std::endl;
     }
+    const std::optional<unsigned int> fromArg = args.time("from"), toArg = args.time("to");
+    if (fromArg && toArg && *toArg <= *fromArg) {
+        std::cerr << "demotool strip: the range " << ToolArgs::formatTime(*fromArg) << " to "
+                  << ToolArgs::formatTime(*toArg) << " is empty" << std::endl;
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
@@ -140,8 +147,8 @@ int runStrip(const ToolArgs& args, const ProductionHooks& production) {
         std::cerr << "demotool strip: " << error << std::endl;
         return 1;
     }
-    const unsigned int from = args.has("from") ? ToolArgs::parseTime(args.text("from", "")) : session.startTime();
-    const unsigned int to = args.has("to") ? ToolArgs::parseTime(args.text("to", "")) : session.endTime();
+    const unsigned int from = fromArg.value_or(session.startTime());
+    const unsigned int to = toArg.value_or(session.endTime());
     if (to <= from) {
         std::cerr << "demotool strip: the range " << ToolArgs::formatTime(from) << " to " << ToolArgs::formatTime(to)
                   << " is empty" << std::endl;

@@ -67,6 +67,12 @@ int ToolArgs::quality(const std::string& name, int fallback) const {
     throw std::runtime_error("--" + name + " wants low, medium, high or ultra, not '" + v + "'");
 }
 
+std::optional<unsigned int> ToolArgs::time(const std::string& name) const {
+    if (!has(name))
+        return std::nullopt;
+    return parseTime(text(name, ""));
+}
+
 unsigned int ToolArgs::parseTime(const std::string& text) {
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
         const unsigned long row = std::strtoul(text.c_str(), nullptr, 10);

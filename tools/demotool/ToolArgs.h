@@ -3,6 +3,7 @@
 // against the options the subcommand knows. Values are parsed on request; every fault is thrown
 // as std::runtime_error with a message for the user.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     void size(const std::string& name, int& width, int& height) const;
     // low, medium, high or ultra (0..3).
     int quality(const std::string& name, int fallback) const;
+    // The option's time (parseTime), or none when it is absent. Commands read their times before
+    // loading the production, so that a mistyped time fails at once.
+    std::optional<unsigned int> time(const std::string& name) const;
 
     // A time as mm:ss:mmm (seconds below 60) or a timeline row (20 a second), in milliseconds.
     static unsigned int parseTime(const std::string& text);

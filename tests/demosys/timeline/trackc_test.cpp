@@ -110,6 +110,7 @@ TEST(TrackSource, BadSourcesNameTheLineAndTheFault) {
         {"effect a\n  interval 00:00:020 10\n", "t.tl:2: time '00:00:020' is not on a row"},
         {"effect a\n  interval 00:61:000 10\n", "t.tl:2: bad time '00:61:000'"},
         {"effect a\n  interval -5 10\n", "t.tl:2: bad time '-5'"},
+        {"effect a\n  interval 0 12000000\n", "t.tl:2: bad time '12000000' (a row number up to 11999999"},
         {std::string("effect a\n  interval 0 10 g\0h\n", 29), "t.tl:2: bad target name (a zero byte in it)"},
         {"effect a\n  param x\n    key 5 linear 1\n    key 00:00:250 step 2\n",
          "t.tl:4: a key at row 5 is already set at line 3"},

@@ -222,7 +222,7 @@ TEST(TrackSystemIO, DamagedPacksAreReportedNotRead) {
         {"no data", goodIndex, "", true, false, "track.data' is missing"},
         {"empty index", "", goodData, true, true, "index.list' is truncated or corrupt"},
         {"index count too large", Bytes().i(1000000).str("x").i(0).s, goodData, true, true,
-         "the index claims 1000000 entries"},
+         "index.list': the index claims 1000000 entries"},
         {"index cut in an entry", goodIndex.substr(0, goodIndex.size() - 2), goodData, true, true,
          "index.list' is truncated at entry 0 of 1"},
         {"offset past the end", Bytes().i(1).str("zeta.a.track").i(4096).s, goodData, true, true,
@@ -245,6 +245,9 @@ TEST(TrackSystemIO, DamagedPacksAreReportedNotRead) {
         EXPECT_FALSE(l.ts) << c.what;
         EXPECT_NE(l.error.find(c.message), std::string::npos) << c.what << ": " << l.error;
         EXPECT_NE(l.error.find(dir.path()), std::string::npos) << c.what << ": names the file";
+        if (std::string(c.message).find("index.list'") != std::string::npos) {
+            EXPECT_EQ(l.error.rfind("Track index '", 0), 0u) << c.what << ": says which file of the pack";
+        }
     }
 }
 
