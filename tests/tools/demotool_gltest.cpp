@@ -1,5 +1,6 @@
 // demotool on the tests' small production: frames are repeatable and show something; a capture
-// has exactly its frames and the soundtrack of its range, and plays.
+// has exactly its frames and the soundtrack of its range, and plays; a strip has every frame and
+// flags the black and repeated ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +95,8 @@ TEST_F(DemoToolTest, BadArgumentsAreRefusedWithAReason) {
         {"bench --from 0:01", "neither mm:ss:mmm nor a row"},
         {"capture --to 00:02", "neither mm:ss:mmm nor a row"},
         {"play --start 1:2:3:4", "neither mm:ss:mmm nor a row"},
+        {"strip --interval 0", "--interval wants a whole number from 50"},
+        {"strip --from 00:05:000 --to 00:01:000", "is empty"},
         {"explode", "unknown command 'explode'"},
         {"frame 10 --colour red", "unknown option --colour"},
     };
@@ -172,4 +175,47 @@ TEST_F(DemoToolTest, InterruptedCaptureKeepsAPlayableFileOfWhatWasDone) {
     EXPECT_LT(frames, 360) << "the whole show was done before the interrupt";
     EXPECT_NEAR(videoSeconds, frames / 60.0, 1e-3);
     EXPECT_NEAR(audioSeconds, videoSeconds, 0.05) << "the sound is cut to the frames done";
+}
+
+TEST_F(DemoToolTest, StripHasEveryFrameAndFlagsBlackAndRepeatedOnes) {
+    std::string out;
+    ASSERT_EQ(0, tool("strip --interval 500 --size 160x90 --columns 4 --sections sections.txt --out s", &out)) << out;
+
+    // One row a frame; only the gap from 4 s is black, and its second frame repeats the first.
+    std::ifstream table(dir.path() + "/s/strip.csv");
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line, "time,seconds,section,brightness,loudness,black,same");
+    std::vector<std::string> black, same;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        char time[16] = {}, section[32] = {};
+        double seconds = 0, brightness = 0, loudness = 0;
+        int isBlack = 0, isSame = 0;
+        ASSERT_EQ(7, std::sscanf(line.c_str(), "%15[^,],%lf,%31[^,],%lf,%lf,%d,%d", time, &seconds, section,
+                                 &brightness, &loudness, &isBlack, &isSame))
+            << line;
+        EXPECT_EQ(seconds, rows * 0.5) << line;
+        EXPECT_STREQ(section, seconds < 2 ? "first" : seconds < 4 ? "second" : "third") << line;
+        EXPECT_GT(loudness, -30) << "the chirp plays throughout: " << line;
+        if (isBlack)
+            black.push_back(time);
+        if (isSame)
+            same.push_back(time);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12);
+    EXPECT_EQ(black, (std::vector<std::string>{"00:04:000", "00:04:500"}));
+    EXPECT_EQ(same, (std::vector<std::string>{"00:04:500"}));
+    EXPECT_NE(out.find("2 elsewhere: 00:04:000, 00:04:500"), std::string::npos) << out;
+    EXPECT_NE(out.find("repeated frames (as the one before, not black): 0"), std::string::npos) << out;
+
+    // The sheet holds the twelve frames at their size in three rows of four; the chart is a picture.
+    Image sheet(dir.path() + "/s/sheet.png"), chart(dir.path() + "/s/chart.png");
+    ASSERT_TRUE(sheet.exists() && chart.exists());
+    EXPECT_GE(sheet.getWidth(), 4 * 160);
+    EXPECT_LT(sheet.getWidth(), 5 * 160);
+    EXPECT_GE(sheet.getHeight(), 3 * 90);
+    EXPECT_LT(sheet.getHeight(), 4 * 90);
+    EXPECT_GT(chart.getWidth(), 0);
 }

@@ -8,6 +8,7 @@ class ToolArgs;
 int runFrame(const ToolArgs& args, const ProductionHooks& production);
 int runCapture(const ToolArgs& args, const ProductionHooks& production);
 int runPlay(const ToolArgs& args, const ProductionHooks& production);
+int runStrip(const ToolArgs& args, const ProductionHooks& production);
 int runBench(const ToolArgs& args, const ProductionHooks& production);
 int runCopyScript(const ToolArgs& args, const ProductionHooks& production);
 int runPack(const ToolArgs& args);

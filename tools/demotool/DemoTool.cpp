@@ -16,6 +16,7 @@ const char* const kUsage =
     "  frame TIME    the show at a time to a PNG\n"
     "  capture       the show or a range to an MP4 with the soundtrack (ffmpeg)\n"
     "  play          a development player: pause, seek, sections, loop, shader and timeline reload\n"
+    "  strip         the show at a frame a second: contact sheet, brightness against loudness\n"
     "  bench         frame rates per section, load time by step and peak memory\n"
     "  copyscript    writes the shell script that packs every file the demo loads\n"
     "  pack          builds the content and packs resources/ into resources.7z\n";
@@ -39,6 +40,12 @@ int demoToolMain(int argc, char** argv, const ProductionHooks& production) {
             return runPlay(ToolArgs(argc, argv, 2, {"start", "loop", "size", "quality", "sections", "shots"},
                                     {"archive", "vsync"}),
                            production);
+        if (command == "strip")
+            return runStrip(ToolArgs(argc, argv, 2,
+                                     {"out", "from", "to", "interval", "size", "quality", "history", "fps", "columns",
+                                      "black", "sections"},
+                                     {"archive"}),
+                            production);
         if (command == "bench")
             return runBench(ToolArgs(argc, argv, 2, {"from", "to", "fps", "size", "quality", "sections", "json"},
                                      {"archive"}),

@@ -1,8 +1,8 @@
 #pragma once
 // demotool: the development tools on the engine and a production: a frame at any time to a PNG,
-// a capture to video with the soundtrack, a development player, a benchmark, the copy script and
-// the packer. The program's main passes the production's classes; tests pass a small production
-// of their own.
+// a capture to video with the soundtrack, a development player, a strip of the show (contact
+// sheet, brightness against loudness), a benchmark, the copy script and the packer. The
+// program's main passes the production's classes; tests pass a small production of their own.
 #include <functional>
 
 class ResourceDefinition;

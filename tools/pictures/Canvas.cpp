@@ -39,6 +39,19 @@ void Canvas::over(const Field& mask, const Colour& c, float opacity) {
     over(mask, [&c](int, int) { return c; }, opacity);
 }
 
+void Canvas::over(const Field& mask, int x0, int y0, const Colour& c) {
+    for (int y = std::max(0, -y0); y < std::min(mask.height(), h - y0); ++y)
+        for (int x = std::max(0, -x0); x < std::min(mask.width(), w - x0); ++x) {
+            const float m = std::clamp(mask.at(x, y), 0.0f, 1.0f);
+            if (m == 0.0f) continue;
+            const size_t i = index(x0 + x, y0 + y);
+            px[i] = c.r * m + px[i] * (1.0f - m);
+            px[i + 1] = c.g * m + px[i + 1] * (1.0f - m);
+            px[i + 2] = c.b * m + px[i + 2] * (1.0f - m);
+            px[i + 3] = m + px[i + 3] * (1.0f - m);
+        }
+}
+
 void Canvas::over(const Field& mask, const std::function<Colour(int, int)>& paint, float opacity) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

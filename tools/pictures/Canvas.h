@@ -25,6 +25,9 @@ public:
     void addLight(const Field& mask, const Colour& c, float k = 1.0f);
     // Lays an opaque colour over the canvas where the mask covers it.
     void over(const Field& mask, const Colour& c, float opacity = 1.0f);
+    // As over, with a mask smaller than the canvas placed with its top-left at (x, y); what falls
+    // outside the canvas is cut off.
+    void over(const Field& mask, int x, int y, const Colour& c);
     // As over, with a colour that depends on the position.
     void over(const Field& mask, const std::function<Colour(int, int)>& paint, float opacity = 1.0f);
     // Alpha from a mask, colour per position (for pictures drawn with blending).

@@ -11,7 +11,7 @@
 #include "tools/pictures/XpmFile.h"
 
 int PictureSet::writeAll(const std::string& dir, const std::string& sheetPath) const {
-    ContactSheet sheet(src);
+    ContactSheet sheet(src.font("text"), ContactSheet::Layout());
     int count = 0;
     const PictureSink sink = [&](Picture&& p) {
         PngFile::write(dir + "/" + p.name, p.canvas, p.channels, p.dither);

@@ -1,7 +1,8 @@
 // Scene 1, part A and its build (bars 16-40): a dark stage. Three balls hover in a row in front
 // of three pendulum disks; each ball is a point light whose reach follows one spectrum band, so
 // the bass, the hats and the air each throw their own pool of colour on the floor and the back
-// wall. Spots high above the pendulums sway sideways and light the disks as they swing through.
+// wall. Spots high above the pendulums sway sideways and light the disks as they swing through;
+// a dim wash from the front keeps the backdrop in sight.
 //
 // Effect: the balls glow with their band and the spots and disks swing by their rotation (the
 // disks about their pivot, sideways in the picture plane), so disks hang from pivots: the
@@ -47,9 +48,15 @@ void writeScene1(SceneWriter& s) {
         // turns it about its x axis, which points along the picture's depth here, so it sways
         // sideways.
         const V3 spotAt(x, 13.5f, z + 5);
-        s.coneLight("Spot" + std::to_string(i), V3(1, 0.93f, 0.82f), 40, 34)
+        s.coneLight("Spot" + std::to_string(i), V3(1.5f, 1.4f, 1.23f), 40, 40)
             .matrix(Mat4::translation(spotAt) * rotateX(28) * rotateY(90) * rotateX(-90));
     }
+
+    // A dim wash from above the viewer onto the backdrop, so the stage reads as a room between the
+    // spectrum's pulses: the disks stand out against it.
+    const V3 washFrom(0, 16, 12), washTo(0, 7, -12);
+    s.coneLight("Wash", V3(0.42f, 0.34f, 0.52f), 50, 70)
+        .matrix(Mat4::translation(washFrom) * facing(washTo - washFrom) * rotateX(90));
 
     addView(s, kScene1View);
 }

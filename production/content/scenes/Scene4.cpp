@@ -60,7 +60,8 @@ void writeScene4(SceneWriter& s) {
     const float w = 3.2f, h = 3.2f, d = 2.4f, gap = 0.2f;
     auto& speaker = s.material("Speaker").texture(s.texture("SpeakerFace.png")).specular(0.4f, 0.4f, 0.4f);
     const auto box = s.mesh("SpeakerBox", speakerBox(w, h, d));
-    const V3 warm(0.85f, 0.5f, 0.18f), cold(0.3f, 0.55f, 0.9f);
+    // Strong enough that the sweeping pools carry the dark hall.
+    const V3 warm(1.2f, 0.7f, 0.25f), cold(0.42f, 0.77f, 1.26f);
     for (int stack = 0; stack < 2; ++stack)
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column) {

@@ -32,7 +32,8 @@ Mesh facingPanel(V3 origin, V3 u, V3 v, float repeatU, float repeatV, V3 normal)
 }  // namespace
 
 void writeScene5(SceneWriter& s) {
-    auto& display = s.material("Material").colour(0.05f, 0.06f, 0.1f).specular(0.5f, 0.5f, 0.6f).shininess(40);
+    // The displays' unlit colour: dark, yet the room stays in sight while the breakdown is quiet.
+    auto& display = s.material("Material").colour(0.08f, 0.09f, 0.15f).specular(0.5f, 0.5f, 0.6f).shininess(40);
 
     // Floor and ceiling quadrants: B(ottom)/T(op) of the plan is +z/-z, L/R is -x/+x. Each runs u outward along
     // z and v outward along x from the room's centre, so the lowest bins sit round the column.
@@ -83,7 +84,7 @@ void writeScene5(SceneWriter& s) {
     s.object("TLFLight", s.mesh("LightRings", rings), lamp);
 
     // One white light in the column reaches every corner; the other two stay off in this show.
-    s.pointLight("DynPoint1", V3(1, 1, 1), 26).at(0, kHeight / 2, 0);
+    s.pointLight("DynPoint1", V3(1.4f, 1.4f, 1.4f), 26).at(0, kHeight / 2, 0);
     s.pointLight("DynPoint2", V3(1, 0.5f, 0.2f), 10).at(-6, 2, -6);
     s.pointLight("DynPoint3", V3(0.3f, 0.5f, 1), 10).at(6, 2, 6);
 

@@ -23,7 +23,8 @@ const double kSeconds = 6.0;
 
 const char* const kTimeline =
     "effect warp_effect priority 0\n"
-    "  interval 0 00:06:000 warp_fbo\n"
+    "  interval 0 00:03:950 warp_fbo\n"
+    "  interval 00:05:000 00:06:000 warp_fbo\n"
     "  param move\n"
     "    key 0 linear 0\n"
     "    key 00:06:000 linear 3\n"
@@ -35,7 +36,8 @@ const char* const kTimeline =
     "    key 0 linear 0\n"
     "    key 00:06:000 linear 2\n"
     "effect blur_effect priority 1\n"
-    "  interval 0 00:06:000 screen\n"
+    "  interval 0 00:03:950 screen\n"
+    "  interval 00:05:000 00:06:000 screen\n"
     "  param num_passes\n"
     "    key 0 linear 12\n"
     "  param multiply\n"

@@ -1,7 +1,8 @@
 #pragma once
 // A small production for the development tools' tests: the warp-speed effect draws into a
 // framebuffer that the radial blur streaks onto the window, over six seconds of a rising tone
-// (a chirp, so that any shift of the sound shows), cut into three sections.
+// (a chirp, so that any shift of the sound shows), cut into three sections. Nothing draws from
+// 4 s to 5 s: the window stays black there.
 //
 // makeFixture writes its resource tree (the effects' shaders from the project, two warp pictures,
 // the MP3, the compiled timeline) and its section table into a folder; the tools run there.
