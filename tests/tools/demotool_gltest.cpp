@@ -74,9 +74,10 @@ TEST_F(DemoToolTest, BenchCountsFramesBySectionAndByEffectInstance) {
     std::string out;
     ASSERT_EQ(0, tool("bench --size 160x90 --fps 5 --from 00:01:000 --to 00:05:000 --sections sections.txt", &out))
         << out;
-    // 20 frames at 200 ms steps: 5 in "first", 10 in "second", 5 in "third"; both instances in all.
+    // 20 frames at 200 ms steps: 5 in "first", 10 in "second", 5 in "third"; both instances in
+    // all but the 5 from 4 s on, where the small production draws nothing.
     for (const char* row : {"first +00:00:000 +5 ", "second +00:02:000 +10 ", "third +00:04:000 +5 ",
-                            "warp_effect +20\n", "blur_effect +20\n"})
+                            "warp_effect +15\n", "blur_effect +15\n"})
         EXPECT_TRUE(std::regex_search(out, std::regex(std::string("\n") + row))) << row << " in\n" << out;
 }
 
