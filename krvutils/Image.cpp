@@ -124,7 +124,9 @@ bool Image::copyPixels() {
     bpp = ilGetInteger(IL_IMAGE_BITS_PER_PIXEL);
     pixelSize = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
     const ILubyte* source = ilGetData();
-    if (width <= 0 || height <= 0 || pixelSize <= 0 || !source)
+    // The decoder keeps some 16-bit pictures (TGA) as "RGB" with two bytes a pixel: no 8-bit
+    // pixels to hand out, so they count as undecodable.
+    if (width <= 0 || height <= 0 || pixelSize != (rgba ? 4 : 3) || bpp != 8 * pixelSize || !source)
         return false;
     const std::size_t stride = static_cast<std::size_t>(width) * pixelSize;
     const std::size_t total = stride * height;
