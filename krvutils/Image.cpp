@@ -46,24 +46,37 @@ bool hasAlpha() {
         return false;
     }
 }
-// The decoder's PNG reader loops for good on a chunk that runs past the end of the data, so
-// PNG data is walked chunk by chunk first: every chunk must fit, up to the closing IEND chunk.
-// Other formats pass unchecked.
-bool intactIfPng(const unsigned char* bytes, std::size_t size) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 8 || std::memcmp(bytes, signature, 8) != 0)
-        return true;
-    for (std::size_t at = 8; size - at >= 12;) {
-        const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
-                                     static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-                                     static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (length > size - at - 12)
-            return false;
-        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
-            return true;
-        at += 12 + static_cast<std::size_t>(length);
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Two of the decoder's readers loop for good on a damaged chunk list: PNG on a chunk that runs
+// past the end of the data, ICNS on a chunk shorter than its own header. Those containers are
+// walked chunk by chunk first: every chunk must fit (PNG up to its closing IEND chunk). Other
+// formats pass unchecked.
+bool intactContainer(const unsigned char* bytes, std::size_t size) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 8 && std::memcmp(bytes, png, 8) == 0) {
+        for (std::size_t at = 8; size - at >= 12;) {
+            const std::uint32_t length = bigEndian32(bytes + at);
+            if (length > size - at - 12)
+                return false;
+            if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+                return true;
+            at += 12 + static_cast<std::size_t>(length);
+        }
+        return false;
     }
-    return false;
+    if (size >= 8 && std::memcmp(bytes, "icns", 4) == 0) {
+        for (std::size_t at = 8; size - at >= 8;) {
+            const std::uint32_t length = bigEndian32(bytes + at + 4);  // its own 8 bytes included
+            if (length < 8 || length > size - at)
+                return false;
+            at += length;
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -74,7 +87,7 @@ Image::Image(const char* path) {
     if (!path)
         return;
     const File file(path, 0);
-    if (file.exists() && intactIfPng(file.bytes().data(), file.getFileSize()) &&
+    if (file.exists() && intactContainer(file.bytes().data(), file.getFileSize()) &&
         decode([path] { return ilLoadImage(path) == IL_TRUE; }))
         fileName = path;
 }
@@ -86,7 +99,7 @@ Image::~Image() {
 
 bool Image::putData(const unsigned char* bytes, unsigned int size) {
     fileName.clear();
-    if (!bytes || size == 0 || !intactIfPng(bytes, size)) {
+    if (!bytes || size == 0 || !intactContainer(bytes, size)) {
         present = false;
         return false;
     }
