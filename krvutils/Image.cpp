@@ -10,10 +10,9 @@
 
 namespace {
 // The decoder sizes its buffers from the dimensions in a file's header, so a damaged header can
-// ask for gigabytes, and a few bytes of run-length data can decode into as much. Its
-// allocations go through these, which refuse any block over the limit (pictures up to 4096 x 4096
-// RGBA pass): the load then fails like any damaged image.
-constexpr std::size_t kMaxDecoderBlock = std::size_t(80) << 20;
+// ask for gigabytes. Its allocations go through these, which refuse any block over the limit
+// (pictures up to about 11000 x 11000 RGBA pass): the load then fails like any damaged image.
+constexpr std::size_t kMaxDecoderBlock = std::size_t(512) << 20;
 
 void* ILAPIENTRY cappedAlloc(const ILsizei size) {
     return size <= kMaxDecoderBlock ? std::malloc(size) : nullptr;
