@@ -50,10 +50,16 @@ std::uint32_t bigEndian32(const unsigned char* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// Two of the decoder's readers loop for good on a damaged chunk list: PNG on a chunk that runs
-// past the end of the data, ICNS on a chunk shorter than its own header. Those containers are
-// walked chunk by chunk first: every chunk must fit (PNG up to its closing IEND chunk). Other
-// formats pass unchecked.
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
+           static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+// Some of the decoder's readers trust the data's own structure: PNG loops for good on a chunk
+// that runs past the end of the data, ICNS on a chunk shorter than its own header, and BMP reads
+// past the data when the pixel offset or the uncompressed rows do not fit. Those are checked
+// first: every chunk must fit (PNG up to its closing IEND chunk), and a BMP's pixels must lie
+// inside the data. Other formats pass unchecked.
 bool intactContainer(const unsigned char* bytes, std::size_t size) {
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= 8 && std::memcmp(bytes, png, 8) == 0) {
@@ -66,6 +72,25 @@ bool intactContainer(const unsigned char* bytes, std::size_t size) {
             at += 12 + static_cast<std::size_t>(length);
         }
         return false;
+    }
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (size < 34)
+            return false;
+        const std::uint32_t offset = littleEndian32(bytes + 10);
+        const std::uint32_t header = littleEndian32(bytes + 14);
+        if (offset > size || header < 12)
+            return false;
+        const std::uint32_t compression = littleEndian32(bytes + 30);
+        if (header >= 40 && compression == 0) {  // uncompressed rows
+            const std::int64_t width = static_cast<std::int32_t>(littleEndian32(bytes + 18));
+            const std::int64_t height = static_cast<std::int32_t>(littleEndian32(bytes + 22));
+            const std::uint64_t bits = static_cast<std::uint64_t>(bytes[28]) | static_cast<std::uint64_t>(bytes[29]) << 8;
+            const std::uint64_t stride = (static_cast<std::uint64_t>(width < 0 ? -width : width) * bits + 31) / 32 * 4;
+            const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+            if (rows != 0 && stride > (size - offset) / rows)
+                return false;
+        }
+        return true;
     }
     if (size >= 8 && std::memcmp(bytes, "icns", 4) == 0) {
         for (std::size_t at = 8; size - at >= 8;) {
