@@ -93,12 +93,14 @@ bool intactContainer(const unsigned char* bytes, std::size_t size) {
         return true;
     }
     if (size >= 8 && std::memcmp(bytes, "icns", 4) == 0) {
-        for (std::size_t at = 8; size - at >= 8;) {
+        std::size_t at = 8;
+        while (size - at >= 8) {
             const std::uint32_t length = bigEndian32(bytes + at + 4);  // its own 8 bytes included
             if (length < 8 || length > size - at)
                 return false;
             at += length;
         }
+        return at == size;  // bytes too few for another chunk header loop the reader too
     }
     return true;
 }
