@@ -58,3 +58,24 @@ wait_exit() {
 
 # click WINDOW X Y: a left click at window-relative coordinates.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# start_launcher: starts the demo and waits for its launcher, whose window id goes to GUI.
+start_launcher() {
+  start_demo
+  GUI=$(find_window "Korvane Demosys v.1.0" 20) || true
+  [[ -n "$GUI" ]] || fail "the launcher did not appear"
+}
+
+# press_start [windowed]: "Start!" on the launcher, after unticking "Fullscreen: " when asked.
+press_start() {
+  [[ "${1:-}" == windowed ]] && click "$GUI" 190 175
+  click "$GUI" 172 260
+}
+
+# start_windowed: the launcher's "Start!" without full screen; the demo window's id goes to WIN.
+start_windowed() {
+  start_launcher
+  press_start windowed
+  WIN=$(find_window "Korvane Demosystem" 30) || true
+  [[ -n "$WIN" ]] || fail "the demo window did not appear"
+}

@@ -4,10 +4,8 @@
 source "$(dirname "$0")/common.bash" "$1" "$2"
 
 size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
-start_demo
-gui=$(find_window "Korvane Demosys v.1.0" 20) || true
-[[ -n "$gui" ]] || fail "the launcher did not appear"
-click "$gui" 172 260   # "Start!"
+start_launcher
+press_start
 
 wait_log "[Demo Init]" 60
 # The full screen has no title: look for a window of the screen's size at the origin.

@@ -2,10 +2,8 @@
 # "Exit!" in the launcher ends the program at once, without a demo window.
 source "$(dirname "$0")/common.bash" "$1" "$2"
 
-start_demo
-gui=$(find_window "Korvane Demosys v.1.0" 20) || true
-[[ -n "$gui" ]] || fail "the launcher did not appear"
-click "$gui" 272 260   # "Exit!"
+start_launcher
+click "$GUI" 272 260   # "Exit!"
 wait_exit 20
 [[ "$DEMO_STATUS" == 0 ]] || fail "exit status $DEMO_STATUS after Exit!"
 grep -qx "Quit demo" "$LOG" || fail "no 'Quit demo'"

@@ -7,11 +7,8 @@ source "$(dirname "$0")/common.bash" "$1" "$2"
 grep -q "^No display: the demo needs an X display, and DISPLAY is not set.$" "$LOG" || fail "no clear message without a display"
 
 export SDL_VIDEODRIVER=caca
-start_demo
-gui=$(find_window "Korvane Demosys v.1.0" 20) || true
-[[ -n "$gui" ]] || fail "the launcher did not appear"
-click "$gui" 190 175   # untick "Fullscreen: "
-click "$gui" 172 260   # "Start!"
+start_launcher
+press_start windowed
 wait_exit 30
 [[ "$DEMO_STATUS" == 0 ]] || fail "exit status $DEMO_STATUS"
 grep -q "^No graphical display (SDL offers only its text driver 'caca')" "$LOG" || fail "no clear message for the text driver"

@@ -8,17 +8,10 @@ REF=$(mktemp --suffix=.wav)
 trap 'cleanup; rm -f "$RAW" "$REF"' EXIT
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW" SDL_DISKAUDIODELAY=23
 
-start_demo
-gui=$(find_window "Korvane Demosys v.1.0" 20) || true
-[[ -n "$gui" ]] || fail "the launcher did not appear"
-click "$gui" 190 175   # untick "Fullscreen: "
-click "$gui" 172 260   # "Start!"
-
-win=$(find_window "Korvane Demosystem" 30) || true
-[[ -n "$win" ]] || fail "the demo window did not appear"
+start_windowed
 wait_log "[Demo Init]" 120
 sleep 10
-xdotool mousemove --window "$win" 400 300 key Escape
+xdotool mousemove --window "$WIN" 400 300 key Escape
 wait_exit 30
 [[ "$DEMO_STATUS" == 0 ]] || fail "exit status $DEMO_STATUS after Escape"
 for line in "Duration : " "Average FPS = " "[Shutting Down]" "[Application End]"; do
