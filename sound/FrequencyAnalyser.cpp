@@ -1,52 +1,72 @@
 #include "sound/FrequencyAnalyser.h"
 
+#include <algorithm>
 #include <cmath>
 
 FrequencyAnalyser::FrequencyAnalyser()
-    : input_(fftwf_alloc_real(2 * kMaxValues)),
-      output_(fftwf_alloc_complex(kMaxValues + 1)),
-      window_(fftwf_alloc_real(2 * kMaxValues)) {}
+    : input_(fftwf_alloc_real(windowFor(kMaxValues))),
+      output_(fftwf_alloc_complex(windowFor(kMaxValues) / 2 + 1)),
+      below_(windowFor(kMaxValues) / 2 + 2) {}
 
 FrequencyAnalyser::~FrequencyAnalyser() {
     for (auto& p : plans_)
-        fftwf_destroy_plan(p.second);
+        fftwf_destroy_plan(p.second.fft);
     fftwf_free(input_);
     fftwf_free(output_);
-    fftwf_free(window_);
 }
 
-fftwf_plan FrequencyAnalyser::planFor(int size) {
+int FrequencyAnalyser::windowFor(int count) { return std::max(kWindow, 8 * count); }
+
+const FrequencyAnalyser::Plan& FrequencyAnalyser::planFor(int size) {
     auto it = plans_.find(size);
     if (it != plans_.end())
         return it->second;
+    Plan& plan = plans_[size];
     // FFTW_ESTIMATE plans at once and leaves the buffers alone.
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, input_, output_, FFTW_ESTIMATE);
-    plans_[size] = plan;
+    plan.fft = fftwf_plan_dft_r2c_1d(size, input_, output_, FFTW_ESTIMATE);
+    plan.window.resize(size);
+    double squares = 0;
+    for (int i = 0; i < size; ++i) {
+        plan.window[i] = static_cast<float>(0.54 - 0.46 * std::cos(2 * M_PI * i / (size - 1)));
+        squares += double(plan.window[i]) * plan.window[i];
+    }
+    plan.gain = static_cast<float>(4.0 / (size * squares));
     return plan;
 }
 
 bool FrequencyAnalyser::analyse(const PcmData& pcm, uint64_t endFrame, int channel, int count, float* out) {
     if (!out || count < 1 || count > kMaxValues || channel < 0 || channel > 1)
         return false;
-    const int size = 2 * count;
-    if (size != windowSize_) {
-        double sum = 0;
-        for (int i = 0; i < size; ++i) {
-            window_[i] = static_cast<float>(0.54 - 0.46 * std::cos(2 * M_PI * i / (size - 1)));
-            sum += window_[i];
-        }
-        windowSize_ = size;
-        windowGain_ = static_cast<float>(2.0 / sum);
+    if (endFrame >= pcm.frames()) {
+        std::fill(out, out + count, 0.0f);
+        return true;
     }
+    const int size = windowFor(count);
+    const Plan& plan = planFor(size);
     const int64_t first = static_cast<int64_t>(endFrame) - size;
-    const int64_t frames = static_cast<int64_t>(pcm.frames());
     for (int i = 0; i < size; ++i) {
         const int64_t f = first + i;
-        const float v = f >= 0 && f < frames ? pcm.samples[2 * f + channel] / 32768.0f : 0.0f;
-        input_[i] = v * window_[i];
+        input_[i] = f >= 0 ? pcm.samples[2 * f + channel] / 32768.0f * plan.window[i] : 0.0f;
     }
-    fftwf_execute(planFor(size));
-    for (int k = 0; k < count; ++k)
-        out[k] = std::hypot(output_[k][0], output_[k][1]) * windowGain_;
+    fftwf_execute(plan.fft);
+
+    // The fine bins' power summed from 0 Hz up to any point between them, bin j spreading evenly
+    // over j - 0.5 .. j + 0.5; a value's band then takes its share of the bins on its borders.
+    const int bins = size / 2 + 1;
+    below_[0] = 0;
+    for (int j = 0; j < bins; ++j)
+        below_[j + 1] = below_[j] + double(output_[j][0]) * output_[j][0] + double(output_[j][1]) * output_[j][1];
+    auto powerUpTo = [&](double bin) {
+        const double x = bin + 0.5;
+        const int j = static_cast<int>(x);
+        return j >= bins ? below_[bins] : below_[j] + (x - j) * (below_[j + 1] - below_[j]);
+    };
+    const double binsPerValue = double(size) / (2.0 * count);
+    double lower = 0;
+    for (int k = 0; k < count; ++k) {
+        const double upper = powerUpTo((k + 0.5) * binsPerValue);
+        out[k] = static_cast<float>(std::sqrt(std::max(0.0, upper - lower) * plan.gain));
+        lower = upper;
+    }
     return true;
 }

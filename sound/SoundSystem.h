@@ -75,9 +75,11 @@ FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL* channel, bool paused);
 FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* position, FMOD_TIMEUNIT unit);
 // Positions past the sound's length are refused.
 FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int position, FMOD_TIMEUNIT unit);
-// numValues linear magnitudes (1 .. FMOD_SPECTRUM_MAX) from 0 Hz up to the Nyquist frequency of the
-// 2 * numValues samples of channel channelOffset (0 left, 1 right) that end at the heard position.
-// A full-scale sine reads about 1.0 in its bin, silence 0. Allocates only the first time a size is used.
+// numValues linear magnitudes (1 .. FMOD_SPECTRUM_MAX), value k at k * rate / (2 * numValues) Hz, of
+// channel channelOffset (0 left, 1 right) over a stretch of at least 2048 samples that ends at the
+// heard position (FrequencyAnalyser: its scale and bands). A full-scale sine reads about 1.0 in the
+// value of its band; silence reads 0, and so does every value once the sound's end has been heard.
+// Allocates only the first time a size is used.
 FMOD_RESULT FMOD_Channel_GetSpectrum(FMOD_CHANNEL* channel, float* spectrum, int numValues, int channelOffset,
                                      int windowType);
 // isPlaying may be null. The channel stops playing when the sound's end is heard, or on FMOD_Channel_Stop.

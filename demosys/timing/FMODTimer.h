@@ -33,8 +33,9 @@ public:
     void setTime(unsigned int ms) override;
     // Steers the clock toward the music heard, while it plays.
     void updateSystem() override;
-    // Channels LEFT and RIGHT: up to FMOD_SPECTRUM_MAX values; SUM and AVERAGE: at most the
-    // buffer size (8192), larger counts are cut to it.
+    // The spectrum heard now (FMOD_Channel_GetSpectrum: a full-scale sine reads about 1.0 in the
+    // value of its band). Channels LEFT and RIGHT: up to FMOD_SPECTRUM_MAX values; SUM and
+    // AVERAGE add or average the two per value, at most the buffer size (8192), larger counts cut.
     void GetDirectSoundData(Timer::SoundChannel channel, int count, float* out) override;
 
     FMOD_CHANNEL* getSoundChannel() { return channel; }

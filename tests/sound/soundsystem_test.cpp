@@ -170,6 +170,32 @@ TEST(SoundSystem, DeviceReceivesTheDecodedSamplesFromTheSeekPosition) {
         ASSERT_EQ(out[2 * i], 0) << "silence after the end";
 }
 
+// Once the end has been heard nothing plays: the spectrum reads silence, not the last samples.
+TEST(SoundSystem, SpectrumIsSilentOnceTheEndIsHeard) {
+    TempDir dir;
+    AudioDriver driver("disk", dir.path() + "/out.raw", "1");  // about 20 times real time
+    const std::string mp3 = toneMp3(dir.path(), "t.mp3", Tone());
+    FMOD_SYSTEM* system = openSystem();
+    FMOD_SOUND* sound = nullptr;
+    ASSERT_EQ(FMOD_System_CreateSound(system, mp3.c_str(), FMOD_SOFTWARE, nullptr, &sound), FMOD_OK);
+    FMOD_CHANNEL* channel = nullptr;
+    ASSERT_EQ(FMOD_System_PlaySound(system, FMOD_CHANNEL_REUSE, sound, true, &channel), FMOD_OK);
+    ASSERT_EQ(FMOD_Channel_SetPosition(channel, 1900, FMOD_TIMEUNIT_MS), FMOD_OK);
+    float spectrum[64];
+    ASSERT_EQ(FMOD_Channel_GetSpectrum(channel, spectrum, 64, 0, FMOD_WINDOW_HAMMING), FMOD_OK);
+    EXPECT_GT(*std::max_element(spectrum, spectrum + 64), 0.2f) << "the tone, paused near the end";
+    ASSERT_EQ(FMOD_Channel_SetPaused(channel, false), FMOD_OK);
+    bool playing = true;
+    for (int i = 0; i < 300 && playing; ++i) {
+        sleepMs(10);
+        FMOD_Channel_IsPlaying(channel, &playing);
+    }
+    ASSERT_FALSE(playing);
+    ASSERT_EQ(FMOD_Channel_GetSpectrum(channel, spectrum, 64, 0, FMOD_WINDOW_HAMMING), FMOD_OK);
+    EXPECT_EQ(*std::max_element(spectrum, spectrum + 64), 0.0f);
+    EXPECT_EQ(FMOD_System_Release(system), FMOD_OK);
+}
+
 TEST(SoundSystem, WithoutAnAudioDevicePlaysSilentlyInRealTime) {
     TempDir dir;
     AudioDriver driver("no-such-driver");

@@ -103,7 +103,7 @@ TEST_F(FMODTimerTest, SpectrumOfEachChannelPeaksAtOneKilohertz) {
         EXPECT_EQ(s[count], -1.0f) << "exactly count values";
         s.pop_back();
         EXPECT_EQ(peakBin(s), bin) << c.channel;
-        // Between two bins a Hamming window reads 0.8 to 1.0 of the level.
+        // 1 kHz lies near its value's lower border and shares some of its power with the value below.
         EXPECT_GT(s[bin], 0.75f * c.level) << c.channel;
         EXPECT_LT(s[bin], 1.05f * c.level) << c.channel;
     }

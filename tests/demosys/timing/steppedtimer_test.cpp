@@ -60,6 +60,10 @@ TEST_F(SteppedTimerTest, ReadsItsStepsAndServesTheSpectrumHeardAtThem) {
     timer.GetDirectSoundData(Timer::RIGHT, 512, right.data());
     timer.GetDirectSoundData(Timer::LEFT, 512, again.data());
     EXPECT_EQ(left, again);
+    // At the music's end nothing is heard any more.
+    timer.setTime(2000);
+    timer.GetDirectSoundData(Timer::SUM, 512, sum.data());
+    EXPECT_EQ(*std::max_element(sum.begin(), sum.end()), 0.0f);
 }
 
 TEST_F(SteppedTimerTest, WithoutMusicOrWithABadFile) {
