@@ -111,10 +111,10 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     }
 
     KRVDemosys::timer->GetDirectSoundData(Timer::AVERAGE, 64, spectrum);
-    bands[0].update(spectrum, 0, 14, 1.0f, 0.04f);
-    bands[1].update(spectrum, 16, 30, 4.0f, 0.04f);
-    bands[2].update(spectrum, 32, 46, 8.0f, 0.04f);
-    bands[3].update(spectrum, 48, 62, 16.0f, 0.04f);
+    bands[0].update(spectrum, 0, 14, 1.5f, 0.04f);
+    bands[1].update(spectrum, 16, 30, 5.0f, 0.04f);
+    bands[2].update(spectrum, 32, 46, 9.0f, 0.04f);
+    bands[3].update(spectrum, 48, 62, 19.0f, 0.04f);
     for (int i = 0; i < 4; ++i) {
         coloured[i]->getMaterial()->glowAmount = bands[i].level;
         coloured[i]->getMaterial()->lightAmount = 0.25f - bands[i].level;

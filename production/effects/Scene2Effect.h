@@ -2,7 +2,7 @@
 // Scene 2: eight rings of spheres (15 to 63 each, radius 5 to 26) turn round four coloured
 // spheres and bounce on the beat, each ring 100 ms after the one inside it; a bouncing ring
 // blushes and glows with its height. The coloured spheres and their lights follow four bands of
-// the music's average spectrum (weighted 1, 4, 8 and 16, falling 0.04 a frame). The spheres are
+// the music's average spectrum (weighted 1.5, 5, 9 and 19, falling 0.04 a frame). The spheres are
 // mirrored in the floor, and the picture sinks into haze with distance.
 //
 // Renderer, scene and resources are set by the production and not owned; the ring materials

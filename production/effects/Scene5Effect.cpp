@@ -116,9 +116,10 @@ void Scene5Effect::updateDots() {
 
 void Scene5Effect::updateWalls() {
     KRVDemosys::timer->GetDirectSoundData(Timer::AVERAGE, 64, raw);
+    // Weighted 1.25 so that the bars stand as high on the soundtrack as the room was drawn for.
     for (int k = 0; k < 63; ++k) {
         FrequencyBand bin{peak[k], previous[k]};
-        bin.update(raw[k], 0.002f);
+        bin.update(raw, k, k, 1.25f, 0.002f);
         peak[k] = bin.level;
         previous[k] = bin.previous;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Scene 5: the spectrum room. Its floor and ceiling are dot matrices lit by the left and right
 // spectra (right weighted ten times, so panned parts show), its walls are bar graphs of the
-// averaged spectrum with slow peak hold, mirrored about the middle of each wall. The room turns by
-// "rot_y"; a glass column in the middle refracts the finished picture, swelling with
-// "bulge_radius" x sin("wobble").
+// averaged spectrum (weighted 1.25) with slow peak hold, mirrored about the middle of each wall.
+// The room turns by "rot_y"; a glass column in the middle refracts the finished picture, swelling
+// with "bulge_radius" x sin("wobble").
 //
 // Renderer, scene and resources are set by the production and not owned; the two spectrum
 // textures and the two meter bindings belong to the effect.
