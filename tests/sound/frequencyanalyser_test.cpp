@@ -36,8 +36,9 @@ float sum(const std::vector<float>& s, int first, int last) {
 }
 }  // namespace
 
-// A sine reads its amplitude in the value whose band holds it, for few values and many, and each
-// channel sees only its own sound; a sine on the border of two bands shares its power.
+// The scale: a sine reads its amplitude in the value whose band holds it, for few values and many,
+// and each channel sees only its own sound; a sine on the border of two bands shares its power, and
+// noise spreads its power evenly.
 TEST(FrequencyAnalyser, ASineReadsItsAmplitudeInItsValueOnItsOwnChannel) {
     FrequencyAnalyser analyser;
     for (int count : {64, 128, 512, 8192}) {
@@ -62,6 +63,17 @@ TEST(FrequencyAnalyser, ASineReadsItsAmplitudeInItsValueOnItsOwnChannel) {
     ASSERT_TRUE(analyser.analyse(border, 3000, 0, 64, s.data()));
     EXPECT_NEAR(s[10], 0.5 / std::sqrt(2.0), 0.03);
     EXPECT_NEAR(s[11], 0.5 / std::sqrt(2.0), 0.03);
+    // White noise of RMS level r spreads evenly: r * sqrt(2 / count) in each value.
+    unsigned int seed = 1;
+    PcmData noise = sound(4000, [&seed](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xffff) / 32768.0 - 1.0;  // uniform: RMS 1 / sqrt 3
+    });
+    ASSERT_TRUE(analyser.analyse(noise, 3000, 0, 64, s.data()));
+    double power = 0;
+    for (float v : s)
+        power += double(v) * v / s.size();
+    EXPECT_NEAR(std::sqrt(power), std::sqrt(1 / 3.0) * std::sqrt(2 / 64.0), 0.01);
 }
 
 // Read as the scenes read it, 60 times a second, a held note gives the same picture every frame:
