@@ -41,10 +41,11 @@ void Scene1Effect::draw(unsigned int time, unsigned int, FBO* target) {
     const float t = static_cast<float>(time);
     KRVDemosys::timer->GetDirectSoundData(Timer::AVERAGE, 64, spectrum);
     // A held note reads in one value of the spectrum, so the low band weighs 1.5 to keep the first
-    // ball's average glow on the soundtrack near 0.8.
+    // ball's average glow on the soundtrack near 0.8; the music is far quieter in the upper bands,
+    // weighted so that their balls still light up on the hats and the attacks.
     bands[0].update(spectrum, 0, 20, 1.5f, 0.08f);
-    bands[1].update(spectrum, 22, 42, 1.0f, 0.08f);
-    bands[2].update(spectrum, 44, 62, 1.0f, 0.08f);
+    bands[1].update(spectrum, 22, 42, 2.5f, 0.08f);
+    bands[2].update(spectrum, 44, 62, 5.0f, 0.08f);
 
     scene->calcGlobalData(0.0f);
     Matrix<float, 4, 4, 16> view;

@@ -1,7 +1,7 @@
 #pragma once
 // Scene 1: three glowing balls, each the heart of a point light, and three pendulum disks under
 // swaying spots. The music's average spectrum is split into three bands (up to 7.2 kHz, to
-// 14.8 kHz, to 21.7 kHz; the lowest weighted 1.5); each band's peak, falling 0.08 a frame, sets
+// 14.8 kHz, to 21.7 kHz; weighted 1.5, 2.5 and 5); each band's peak, falling 0.08 a frame, sets
 // one ball's glow, its light's reach and the strength of a light sprite drawn over it. Spots and
 // disks swing on their own clocks. Draws through its deferred renderer and leaves the picture in
 // the target.
