@@ -124,7 +124,7 @@ TEST(LoudnessMeter, ReadsAReferenceSineAndItsTruePeakBetweenSamples) {
     for (size_t f = 0; f < quarter.size() / 2; ++f)
         quarter[2 * f] = quarter[2 * f + 1] = static_cast<float>(0.5 * std::sin(M_PI / 2 * f + M_PI / 4));
     EXPECT_NEAR(LoudnessMeter(sine.data(), 44100 * 3, 44100).integrated(), -20.0, 0.1);
-    EXPECT_NEAR(LoudnessMeter::truePeakDb(quarter.data(), 4410, 44100), 20 * std::log10(0.5), 0.2);
+    EXPECT_NEAR(LoudnessMeter::truePeakDb(quarter.data(), 4410), 20 * std::log10(0.5), 0.2);
 
     // Silence has no loudness and a steady tone no range.
     std::vector<float> silence(2 * 44100);
@@ -133,7 +133,7 @@ TEST(LoudnessMeter, ReadsAReferenceSineAndItsTruePeakBetweenSamples) {
 }
 
 // The broadcast tools' meter in ffmpeg reads the same figures off a programme of noise, tones,
-// a silence (gated out), bursts and an inter-sample peak, written as a WAV.
+// a silence (gated out), bursts and a high inter-sample peak, written as a WAV.
 TEST(LoudnessMeter, AgreesWithFfmpegsMeter) {
     const int rate = 44100;
     std::vector<float> s(2 * 24 * rate);
@@ -156,13 +156,14 @@ TEST(LoudnessMeter, AgreesWithFfmpegsMeter) {
             l = 0.3 * std::sin(2 * M_PI * 1000 * t);
             r = 0.2 * std::sin(2 * M_PI * 5000 * t);
         } else if (t >= 14 && t < 23.5) {
-            l = (0.5 + 0.5 * std::sin(2 * M_PI * 4 * t)) * 1.2 * noise();
+            l = (0.5 + 0.5 * std::sin(2 * M_PI * 4 * t)) * 0.6 * noise();
             r = 0.5 * l;
         } else if (t >= 23.6 && t < 23.9) {
-            // A quarter of the rate, 45 degrees off its crests: it peaks 3 dB above its samples;
-            // faded in and out, so that no edge overshoots.
+            // Three eighths of the rate (16.5 kHz, where oversampling filters differ), sampled
+            // 22.5 degrees off its crests: it peaks 0.7 dB above its samples; faded in and out, so
+            // that no edge overshoots.
             const double fade = std::min(1.0, std::min(t - 23.6, 23.9 - t) / 0.05);
-            l = r = 0.9 * (0.5 - 0.5 * std::cos(M_PI * fade)) * std::sin(M_PI / 2 * double(f) + M_PI / 4);
+            l = r = 0.9 * (0.5 - 0.5 * std::cos(M_PI * fade)) * std::sin(3 * M_PI / 4 * double(f) + M_PI / 8);
         }
         s[2 * f] = static_cast<float>(l);
         s[2 * f + 1] = static_cast<float>(r);
@@ -188,8 +189,8 @@ TEST(LoudnessMeter, AgreesWithFfmpegsMeter) {
     // ffmpeg prints one decimal.
     EXPECT_NEAR(ours.integrated(), theirs["I"], 0.1 + 0.05);
     EXPECT_NEAR(ours.range(), theirs["LRA"], 0.2 + 0.05);
-    EXPECT_NEAR(LoudnessMeter::truePeakDb(s.data(), 24 * rate, rate), theirs["Peak"], 0.2 + 0.05);
-    EXPECT_NEAR(theirs["Peak"], 20 * std::log10(0.9), 0.2);
+    EXPECT_NEAR(LoudnessMeter::truePeakDb(s.data(), 24 * rate), theirs["Peak"], 0.2 + 0.05);
+    EXPECT_NEAR(LoudnessMeter::truePeakDb(s.data(), 24 * rate), 20 * std::log10(0.9), 0.05);
 }
 
 TEST(Mastering, LimiterHoldsTruePeaksUnderTheCeilingAndLeavesQuietPartsAlone) {
@@ -201,7 +202,7 @@ TEST(Mastering, LimiterHoldsTruePeaksUnderTheCeilingAndLeavesQuietPartsAlone) {
     }
     const std::vector<float> before = s;
     Mastering::limit(s, 44100, -1.0);
-    EXPECT_LE(LoudnessMeter::truePeakDb(s.data(), 44100, 44100), -1.0 + 0.05);
+    EXPECT_LE(LoudnessMeter::truePeakDb(s.data(), 44100), -1.0 + 0.05);
     // The quiet tone before the burst's look-ahead and after its release is untouched.
     EXPECT_NEAR(s[2 * 1000], before[2 * 1000], 1e-6);
     EXPECT_NEAR(s[2 * 44000 + 1], before[2 * 44000 + 1], 0.003);
@@ -267,7 +268,7 @@ TEST_F(SongExcerpt, LengthFollowsTheTableAndLevelStaysUnderTheCeiling) {
     // The song ends where the table says (231 s); the excerpt is exactly its two bars.
     EXPECT_EQ(arrangement->frames, static_cast<int64_t>(composition->table.end().timeMs) * 44100 / 1000);
     EXPECT_EQ(excerpt->size(), 2u * 2 * 70560);
-    EXPECT_LE(LoudnessMeter::truePeakDb(excerpt->data(), 2 * 70560, 44100), composition->song.ceiling + 0.05);
+    EXPECT_LE(LoudnessMeter::truePeakDb(excerpt->data(), 2 * 70560), composition->song.ceiling + 0.05);
     EXPECT_NEAR(LoudnessMeter(excerpt->data(), 2 * 70560, 44100).integrated(), composition->song.loudness, 0.2);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/compose/LoudnessMeter.h"
 
 #include <ebur128.h>
+#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,19 +27,8 @@ void add(const State& state, const float* stereo, int64_t frames) {
         throw std::bad_alloc();
 }
 
-double largestTruePeak(const State& state, int (*peakOf)(ebur128_state*, unsigned int, double*)) {
-    double peak = 0;
-    for (unsigned int c = 0; c < 2; ++c) {
-        double p = 0;
-        peakOf(state.get(), c, &p);
-        peak = std::max(peak, p);
-    }
-    return peak;
-}
-
-// The meter's oversampling filter shows a sample's neighbourhood this many frames late.
-const int64_t kFilterDelay = 7;
-const int64_t kChunk = 16;
+const int kOversampling = 8;
+const int64_t kBlock = 1 << 16;  // frames oversampled at a time
 
 }  // namespace
 
@@ -60,30 +50,42 @@ double LoudnessMeter::integrated(int64_t from, int64_t to) const {
     return loudness;
 }
 
-void LoudnessMeter::truePeaks(const float* stereo, int64_t frames, int rate, std::vector<float>& peaks) {
+void LoudnessMeter::truePeaks(const float* stereo, int64_t frames, std::vector<float>& peaks) {
     peaks.assign(static_cast<size_t>(std::max<int64_t>(frames, 0)), 0.0f);
-    const State state = meterFor(rate, EBUR128_MODE_TRUE_PEAK);
-    for (int64_t start = 0; start < frames; start += kChunk) {
-        const int64_t end = std::min(frames, start + kChunk);
-        add(state, stereo + 2 * start, end - start);
-        const float peak = static_cast<float>(largestTruePeak(state, ebur128_prev_true_peak));
-        // The chunk's own samples, and the oversampled signal around the frames before them.
-        for (int64_t n = std::max<int64_t>(0, start - kFilterDelay); n < end; ++n)
-            peaks[n] = std::max(peaks[n], peak);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    // The ratio is all that matters: output point 8n + k lies k / 8 of a frame after frame n.
+    soxr_error_t error = nullptr;
+    const std::unique_ptr<soxr, void (*)(soxr_t)> oversampler(
+        soxr_create(1, kOversampling, 2, &error, &io, &quality, nullptr), soxr_delete);
+    if (!oversampler)
+        throw std::bad_alloc();
+    std::vector<float> out(static_cast<size_t>(2 * kOversampling * kBlock));
+    int64_t fed = 0, point = 0;  // frames fed, oversampled points received
+    while (point < kOversampling * frames) {
+        const size_t take = static_cast<size_t>(std::min(kBlock, frames - fed));
+        size_t used = 0, made = 0;
+        // After the last frame, a null input flushes what the filter holds.
+        if (soxr_process(oversampler.get(), take ? stereo + 2 * fed : nullptr, take, &used, out.data(),
+                         static_cast<size_t>(kOversampling * kBlock), &made))
+            throw std::bad_alloc();
+        fed += static_cast<int64_t>(used);
+        for (size_t i = 0; i < made && point < kOversampling * frames; ++i, ++point) {
+            float& peak = peaks[static_cast<size_t>(point / kOversampling)];
+            peak = std::max({peak, std::fabs(out[2 * i]), std::fabs(out[2 * i + 1])});
+        }
+        if (!take && !made)
+            break;
     }
-    // What the filter still holds of the last frames.
-    const std::vector<float> tail(2 * kFilterDelay, 0.0f);
-    add(state, tail.data(), kFilterDelay);
-    const float peak = static_cast<float>(largestTruePeak(state, ebur128_prev_true_peak));
-    for (int64_t n = std::max<int64_t>(0, frames - kFilterDelay); n < frames; ++n)
-        peaks[n] = std::max(peaks[n], peak);
+    for (int64_t n = 0; n < frames; ++n)  // the samples themselves, exactly
+        peaks[n] = std::max({peaks[n], std::fabs(stereo[2 * n]), std::fabs(stereo[2 * n + 1])});
 }
 
-double LoudnessMeter::truePeakDb(const float* stereo, int64_t frames, int rate) {
-    const State state = meterFor(rate, EBUR128_MODE_TRUE_PEAK);
-    add(state, stereo, frames);
-    // Flushed with silence, so the last frames' neighbourhood counts too.
-    const std::vector<float> tail(2 * kFilterDelay, 0.0f);
-    add(state, tail.data(), kFilterDelay);
-    return 20.0 * std::log10(std::max(largestTruePeak(state, ebur128_true_peak), 1e-9));
+double LoudnessMeter::truePeakDb(const float* stereo, int64_t frames) {
+    std::vector<float> peaks;
+    truePeaks(stereo, frames, peaks);
+    float peak = 0;
+    for (float p : peaks)
+        peak = std::max(peak, p);
+    return 20.0 * std::log10(std::max(peak, 1e-9f));
 }

@@ -43,7 +43,7 @@ void Mastering::limit(std::vector<float>& stereo, int rate, double ceilingDb) {
     const int lookAhead = rate * 3 / 1000;
     const double ceiling = std::pow(10.0, ceilingDb / 20.0), recover = 1 - std::exp(-1.0 / (0.08 * rate));
     std::vector<float> peaks;
-    LoudnessMeter::truePeaks(stereo.data(), frames, rate, peaks);
+    LoudnessMeter::truePeaks(stereo.data(), frames, peaks);
     std::vector<double> need(static_cast<size_t>(frames));
     for (int64_t n = 0; n < frames; ++n)
         need[n] = peaks[n] > ceiling ? ceiling / peaks[n] : 1.0;
@@ -103,6 +103,6 @@ Mastering::Result Mastering::master(std::vector<float>& stereo, int rate, const 
     }
     LoudnessMeter meter(stereo.data(), frames, rate);
     r.loudness = meter.integrated();
-    r.truePeak = LoudnessMeter::truePeakDb(stereo.data(), frames, rate);
+    r.truePeak = LoudnessMeter::truePeakDb(stereo.data(), frames);
     return r;
 }
