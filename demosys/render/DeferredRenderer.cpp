@@ -11,6 +11,7 @@
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
 #include "demosys/gpu/FBOCube.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Geometry.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/Texture.h"
@@ -149,6 +150,7 @@ void DeferredRenderer::UpdateMaterialTexture(KRVScene* scene) {
 }
 
 void DeferredRenderer::renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("geometry");
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
@@ -239,6 +241,7 @@ void DeferredRenderer::drawVolume(KRVLight* light, VBO* mesh) {
 }
 
 void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("lights");
     if (!useCurrentTarget) {
         FBO::bind(lightBuffer);
         FBO::clearLater(lightBuffer);
@@ -323,6 +326,7 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
 }
 
 void DeferredRenderer::renderLightBuffer(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("lights");
     if (!useCurrentTarget) {
         FBO::bind(lightBuffer);
         FBO::clearLater(lightBuffer);

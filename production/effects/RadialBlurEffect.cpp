@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Geometry.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/Texture.h"
@@ -27,33 +28,40 @@ void RadialBlurEffect::draw(unsigned int time, unsigned int, FBO* target) {
     zoomFactor = 1.0f;
     alpha = 1.0f;
 
-    FBO::bind(workA);
-    FBO::draw(source);
-    FBO::bind(unblurredCopy);
-    FBO::draw(source);
-    FBO::clearNow(workB);
+    {
+        FrameScope scope("copies");
+        FBO::bind(workA);
+        FBO::draw(source);
+        FBO::bind(unblurredCopy);
+        FBO::draw(source);
+        FBO::clearNow(workB);
+    }
 
     zoomStep = 1.0f / kPasses;
     alphaStep = 1.0f / numPasses->getValue(time);
     const float strength = multiply->getValue(time);
-    for (int pass = 0; pass < kPasses; ++pass) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        zoomShader->use();
-        zoomShader->setUniform1f("zoom_factor", zoomFactor);
-        zoomShader->setUniform1f("alpha", alpha);
-        zoomShader->setUniform1f("multiply", strength);
-        zoomShader->setTextureUnit0("Texture", FBO::getColorBuffer(workA, 0));
-        FBO::bind(workB);
-        FBO::draw(workA);
-        zoomShader->release();
-        glDisable(GL_BLEND);
-        FBO::bind(workA);
-        FBO::draw(workB);
-        alpha -= alphaStep;
-        zoomFactor += zoomStep;
+    {
+        FrameScope scope("passes");
+        for (int pass = 0; pass < kPasses; ++pass) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            zoomShader->use();
+            zoomShader->setUniform1f("zoom_factor", zoomFactor);
+            zoomShader->setUniform1f("alpha", alpha);
+            zoomShader->setUniform1f("multiply", strength);
+            zoomShader->setTextureUnit0("Texture", FBO::getColorBuffer(workA, 0));
+            FBO::bind(workB);
+            FBO::draw(workA);
+            zoomShader->release();
+            glDisable(GL_BLEND);
+            FBO::bind(workA);
+            FBO::draw(workB);
+            alpha -= alphaStep;
+            zoomFactor += zoomStep;
+        }
     }
 
+    FrameScope scope("mix");
     FBO::bind(target);
     mix->use();
     mix->setTextureUnit0("source0", FBO::getColorBuffer(workB, 0));

@@ -7,6 +7,7 @@
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/VBO.h"
 #include "demosys/render/DeferredRenderer.h"
@@ -126,6 +127,7 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     renderer->renderLightBuffer2(scene, false);
 
     // Reflections: the mirrored spheres add to the floor's light, read from a copy of it.
+    FrameScope reflection("reflection");
     FBO* lightBuffer = renderer->getLightbuffer();
     FBO::bind(lightBuffer2);
     FBO::clearLater(lightBuffer2);
@@ -154,6 +156,7 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     mesh->releaseBuffers();
     glPopMatrix();
     glCullFace(GL_BACK);
+    reflection.end();
 
     FBO::bind(target);
     FBO::clearLater(target);

@@ -12,6 +12,7 @@
 
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/loader/ResourceLoader.h"
 #include "demosys/timing/Timer.h"
 #include "tools/compose/SectionTable.h"
@@ -37,7 +38,8 @@ const char* const kHelp =
     "    F12            screenshot of the show (without the readout) to a PNG\n"
     "    Escape         quit\n"
     "  The readout shows the time, the row, the section, the frame rate (current, min and max over\n"
-    "  the last 3 seconds), the loop and the last reload error.\n"
+    "  the last 3 seconds), the loop, the last reload error and the time of each effect instance\n"
+    "  and pass in the current frame (GPU time by GL timestamp queries, then CPU time, in ms).\n"
     "options:\n"
     "  --start TIME      start at TIME (mm:ss:mmm or a row)\n"
     "  --loop FROM-TO    loop this range (times as for --start)\n"
@@ -87,7 +89,13 @@ public:
             }
             const unsigned int row = timer->getRow();
             const unsigned int frameTime = timer->updateFrameTime(time);
+            // Timed only while the readout shows it: reading the timestamps waits for the frame.
+            FrameProfiler::setCurrent(showReadout ? &profiler : nullptr);
+            profiler.beginFrame();
             session.demo().drawFrame(time, row, frameTime);
+            FrameProfiler::setCurrent(nullptr);
+            if (showReadout)
+                frameRows = profiler.endFrame();
             if (shotPending)
                 screenshot(time);
             if (showReadout)
@@ -241,6 +249,13 @@ private:
         lines.push_back(line);
         if (loopTo > loopFrom)
             lines.push_back("loop " + ToolArgs::formatTime(loopFrom) + " - " + ToolArgs::formatTime(loopTo));
+        if (!frameRows.empty())
+            lines.push_back("effect / pass             GPU ms CPU ms");
+        for (const FrameProfiler::Row& r : frameRows) {
+            std::snprintf(line, sizeof line, "%-24s %7.2f %6.2f", FrameProfiler::Row::label(r.name, r.depth).c_str(),
+                          r.gpuMs, r.cpuMs);
+            lines.push_back(line);
+        }
         for (const std::string* error : {&shaderError, &trackError}) {
             std::istringstream text(*error);
             std::string l;
@@ -255,6 +270,8 @@ private:
     std::vector<SectionRow> sections;
     std::string shotPrefix;
     TextOverlay overlay;
+    FrameProfiler profiler;
+    std::vector<FrameProfiler::Row> frameRows;
     std::deque<unsigned int> ticks;
     std::string shaderError, trackError;
     unsigned int loopFrom = 0, loopTo = 0;
