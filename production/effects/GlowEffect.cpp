@@ -43,15 +43,20 @@ void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    {
-        FrameScope scope("downsample");
-        FBO::bind(blurSource);
-        FBO::clearLater(blurSource);
-        FBO::draw(glowSource);
+    if (kernelAmp->getValue(time) > 0.0f) {
+        {
+            FrameScope scope("downsample");
+            FBO::bind(blurSource);
+            FBO::clearLater(blurSource);
+            FBO::draw(glowSource);
+        }
+        blurPass(blurX, blurSource, horizontalTarget, time);
+        blurPass(blurY, horizontalTarget, verticalTarget, time);
+    } else {
+        // The blur scales its sum by the kernel amplitude: at 0 or below it is black whatever its
+        // source, and the glow source passes through.
+        FBO::clearNow(verticalTarget);
     }
-
-    blurPass(blurX, blurSource, horizontalTarget, time);
-    blurPass(blurY, horizontalTarget, verticalTarget, time);
 
     FrameScope scope("mix");
     FBO::bind(target);

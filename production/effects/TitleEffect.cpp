@@ -72,14 +72,23 @@ void TitleEffect::draw(unsigned int time, unsigned int, FBO* target) {
     glBlendFunc(GL_ONE, GL_ONE);
     glTranslatef(transx->getValue(time), 0, 0);
 
-    FBO::clearNow(work);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, fade->getValue(time));
-    drawPictures(time);
-
-    FBO::bind(target);
-    glBlendFunc(GL_ONE, GL_ONE);
-    FBO::draw(work);
+    const float index = texindex->getValue(time);
+    if (index == 20.0f) {
+        // The title's frames cover each other in the work buffer before the sum is added.
+        FBO::clearNow(work);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 1, 1, fade->getValue(time));
+        drawPictures(time);
+        FBO::bind(target);
+        glBlendFunc(GL_ONE, GL_ONE);
+        FBO::draw(work);
+    } else if (fade->getValue(time) > 0.0f) {
+        // One picture over black, added, is the picture weighted by its alpha added: it goes
+        // straight onto the target.
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glColor4f(1, 1, 1, fade->getValue(time));
+        drawPictures(time);
+    }
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     Geometry::PopAllMatrices();
