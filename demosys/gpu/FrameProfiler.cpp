@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <functional>
+
 FrameProfiler* FrameProfiler::active = nullptr;
 
 FrameProfiler::FrameProfiler() : gpuTimes(GLEW_ARB_timer_query || GLEW_VERSION_3_3) {}
@@ -76,5 +78,17 @@ const std::vector<FrameProfiler::Row>& FrameProfiler::endFrame() {
         if (stop > start)
             rows[s.row].gpuMs += static_cast<double>(stop - start) / 1e6;
     }
+    // Each row followed by the rows inside it (an effect's predraw may come long before its draw).
+    std::vector<Row> ordered;
+    ordered.reserve(rows.size());
+    std::function<void(const std::string&, int)> inside = [&](const std::string& parent, int depth) {
+        for (const Row& r : rows)
+            if (r.depth == depth && (depth == 0 || r.name.compare(0, parent.size() + 1, parent + "/") == 0)) {
+                ordered.push_back(r);
+                inside(r.name, depth + 1);
+            }
+    };
+    inside("", 0);
+    rows.swap(ordered);
     return rows;
 }

@@ -46,8 +46,8 @@ public:
     void begin(const char* name);
     // Ends the innermost open stretch.
     void end();
-    // Waits for the frame's timestamps and returns its rows in the order they were first entered.
-    // Open stretches are ended first.
+    // Waits for the frame's timestamps and returns its rows, each followed by those inside it,
+    // each level in the order first entered. Open stretches are ended first.
     const std::vector<Row>& endFrame();
 
 private:

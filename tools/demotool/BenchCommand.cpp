@@ -83,16 +83,19 @@ struct SectionFigures {
     std::string name;
     unsigned int startMs = 0;
     std::vector<double> fps;
-    std::vector<StretchFigures> stretches;  // in the order first seen
+    std::vector<StretchFigures> stretches;  // a stretch first seen goes after the one before it
 
     void add(const std::vector<FrameProfiler::Row>& rows) {
+        size_t next = 0;
         for (const FrameProfiler::Row& row : rows) {
             auto it = std::find_if(stretches.begin(), stretches.end(),
                                    [&](const StretchFigures& f) { return f.name == row.name; });
             if (it == stretches.end())
-                it = stretches.insert(stretches.end(), {row.name, row.depth, {}, {}});
+                it = stretches.insert(stretches.begin() + static_cast<std::ptrdiff_t>(std::min(next, stretches.size())),
+                                      {row.name, row.depth, {}, {}});
             it->gpuMs.push_back(row.gpuMs);
             it->cpuMs.push_back(row.cpuMs);
+            next = static_cast<size_t>(it - stretches.begin()) + 1;
         }
     }
 };

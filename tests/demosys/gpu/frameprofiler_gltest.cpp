@@ -44,6 +44,8 @@ TEST(FrameProfiler, StretchesNestAsPathsAndRepeatsInAFrameAddUp) {
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         profiler.beginFrame();
+        { FrameScope first("scene"); }  // entered once before its passes, as a predraw would be
+        { FrameScope between("camera"); }
         {
             FrameScope effect("scene");
             FrameScope pass("lights");
@@ -58,8 +60,10 @@ TEST(FrameProfiler, StretchesNestAsPathsAndRepeatsInAFrameAddUp) {
         }
         FrameScope open("post");  // still open at the end of the frame: ended there
         const std::vector<FrameProfiler::Row> rows = profiler.endFrame();
-        EXPECT_EQ((std::vector<std::string>{"scene@0", "scene/lights@1", "scene/combine@1", "post@0"}), names(rows));
-        ASSERT_EQ(4u, rows.size());
+        // Each row followed by those inside it.
+        EXPECT_EQ((std::vector<std::string>{"scene@0", "scene/lights@1", "scene/combine@1", "camera@0", "post@0"}),
+                  names(rows));
+        ASSERT_EQ(5u, rows.size());
         EXPECT_GT(rows[1].gpuMs, 0.0);
         EXPECT_GE(rows[0].gpuMs, rows[1].gpuMs);
         EXPECT_GE(rows[0].cpuMs, rows[1].cpuMs);
