@@ -70,33 +70,27 @@ void RadialBlurEffect::advance(int passes, unsigned int time) {
 FBO* RadialBlurEffect::drawStreaks(unsigned int time, float strength) {
     FrameScope scope("passes");
     advance(0, time);
-    // Three passes a draw: each draw reads the previous one's picture and writes the next into
-    // the other buffer; the first reads the source itself, sampled as a copy to the work size
-    // would be.
+    // Each pass reads the previous one's picture and writes the next into the other buffer; the
+    // first reads the source itself, sampled as a copy to the work size would be.
     FBO* read = source;
     FBO* write = workB;
     zoomShader->use();
     zoomShader->setUniform1f("multiply", strength);
-    for (int pass = 0; pass < kPasses; pass += kPassesPerDraw) {
+    for (int pass = 0; pass < kPasses; ++pass) {
         // A pass of weight 0 or below would leave the picture as it is, and so would every later one.
         if (alpha <= 0.0f) {
             advance(kPasses, time);
             break;
         }
-        float zooms[kPassesPerDraw], alphas[kPassesPerDraw];
-        for (int k = 0; k < kPassesPerDraw; ++k) {
-            zooms[k] = zoomFactor;
-            alphas[k] = alpha;
-            alpha -= alphaStep;
-            zoomFactor += zoomStep;
-        }
-        zoomShader->setUniform3f("zoom_factors", zooms[0], zooms[1], zooms[2]);
-        zoomShader->setUniform3f("alphas", alphas[0], alphas[1], alphas[2]);
+        zoomShader->setUniform1f("zoom_factor", zoomFactor);
+        zoomShader->setUniform1f("alpha", alpha);
         zoomShader->setTextureUnit0("Texture", FBO::getColorBuffer(read, 0));
         FBO::bind(write);
         FBO::draw(read);
         read = write;
         write = write == workB ? workA : workB;
+        alpha -= alphaStep;
+        zoomFactor += zoomStep;
     }
     zoomShader->release();
     return read;

@@ -2,7 +2,7 @@
 // Zoom blur: the source frame is blended into itself 30 times, each time scaled a little further
 // about the centre and fainter, so bright parts streak outward; the streaks are then
 // screen-blended over the unblurred source into the target. The passes run at the size of the
-// two work buffers, three to a draw, each draw reading the one the draw before wrote.
+// two work buffers, each pass reading the one the previous pass wrote.
 //
 // The framebuffer and shader fields are set by the production and not owned; the tracks go to the
 // track group. At most 30 passes: "num_passes" only sets how fast the passes fade (pass k blends
@@ -16,7 +16,6 @@
 class RadialBlurEffect : public Effect {
 public:
     static constexpr int kPasses = 30;
-    static constexpr int kPassesPerDraw = 3;  // each draw waits for the one before: fewer draws
 
     void draw(unsigned int time, unsigned int frameTime, FBO* target) override;
     void init() override;
