@@ -25,7 +25,6 @@ void SyncClient::restart() {
     std::string error;
     // describe() names only what the track system holds, so binding cannot fail.
     view.bind(system, SyncTimeline::describe(system), error);
-    waiting = true;
     nextAttempt = 0;
     quietRetry = false;
 }
@@ -44,10 +43,10 @@ void SyncClient::drop(const std::string& why) {
 void SyncClient::update(unsigned int row, unsigned int nowMs) {
     std::string error;
     if (connection.getState() == SyncConnection::CLOSED) {
-        if (waiting && nowMs < nextAttempt)
+        if (nowMs < nextAttempt)
             return;
-        waiting = true;
         nextAttempt = nowMs + kRetryMs;
+        attemptStarted = nowMs;
         if (!connection.connect(host, port, error)) {
             if (!quietRetry)
                 say("cannot connect to " + host + ":" + std::to_string(port) + ": " + error);
@@ -67,8 +66,15 @@ void SyncClient::update(unsigned int row, unsigned int nowMs) {
         }
         return;
     }
-    if (state != SyncConnection::READY)
+    if (state != SyncConnection::READY) {
+        if (nowMs - attemptStarted > kAnswerMs) {
+            connection.close();
+            if (!quietRetry)
+                say("no answer from " + host + ":" + std::to_string(port) + "; trying every second");
+            quietRetry = true;
+        }
         return;
+    }
     if (before != SyncConnection::READY)
         connected();
     std::string bytes;

@@ -26,6 +26,8 @@ public:
 
     static const int kDefaultPort = 1338;
     static const unsigned int kRetryMs = 1000;
+    // Connecting and greeting that take longer are given up (and tried again).
+    static const unsigned int kAnswerMs = 3000;
 
     SyncClient(TrackSystem& ts, std::string host, int port, Handlers handlers);
 
@@ -51,8 +53,8 @@ private:
     SyncTimeline view;
     SyncConnection connection;
     SyncMessageReader reader;
-    bool waiting = false;        // no attempt yet, or one due
-    unsigned int nextAttempt = 0;
+    unsigned int nextAttempt = 0;  // the clock's time of the next try
+    unsigned int attemptStarted = 0;
     bool rowKnown = false;
     unsigned int reportedRow = 0;
     bool quietRetry = false;     // a refused connection is told once, not every second

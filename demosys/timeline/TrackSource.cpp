@@ -495,7 +495,7 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
         }
     }
     if (comments && !comments->tail().empty())
-        text << (ts.size() ? "\n" : "") << comments->tail();
+        text << comments->tail();
     out = text.str();
     return true;
 }

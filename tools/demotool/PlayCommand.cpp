@@ -70,6 +70,8 @@ public:
 
     // Live editing from a sync editor at address (see PlaySync), its saves going to source.
     void startSync(const std::string& address, const std::string& source) {
+        if (!KRVDemosys::tracks)
+            throw std::runtime_error("--sync: the production loaded no timeline");
         PlaySync::Player hooks;
         hooks.seek = [this](unsigned int ms) { seek(ms); };
         hooks.pause = [this](bool paused) { setPaused(paused); };
