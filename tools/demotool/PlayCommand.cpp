@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
