@@ -432,6 +432,8 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
             text << directive << "\n";
         }
     };
+    if (comments)
+        text << comments->head();
     for (int i = 0; i < ts.size(); ++i) {
         const TrackGroup* g = ts.getTrackGroup(i);
         const TrackStartStop* ss = g->getStartStopTrack();

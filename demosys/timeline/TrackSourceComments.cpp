@@ -5,18 +5,20 @@
 
 #include "demosys/timeline/TrackSource.h"
 
-
 TrackSourceComments::TrackSourceComments(const std::string& text) {
     std::istringstream in(text);
     std::string line, block, instance, param;
+    bool first = true;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::vector<std::string> w = TrackSource::words(line);
         if (w.empty()) {
             // Blank lines count only between comment lines and before the directive they lead to.
-            if (line.find('#') != std::string::npos || !block.empty())
+            if (line.find('#') != std::string::npos)
                 block += line + "\n";
+            else if (!block.empty())
+                block += "\n";
             continue;
         }
         std::string key;
@@ -34,6 +36,12 @@ TrackSourceComments::TrackSourceComments(const std::string& text) {
         } else if (w[0] == "key" && w.size() >= 2 && TrackSource::parseTime(w[1], row, why)) {
             key = keyKey(instance, param, row);
         }
+        const size_t gap = first ? block.rfind("\n\n") : std::string::npos;
+        if (gap != std::string::npos) {
+            heading = block.substr(0, gap + 2);
+            block.erase(0, gap + 2);
+        }
+        first = false;
         if (!key.empty()) {
             if (!block.empty())
                 above[key] += block;

@@ -23,11 +23,15 @@ public:
     void writeAbove(const std::string& key, std::string& out) const;
     // The comment that ends the directive's line ("  # ..."), or nothing.
     std::string lineEnd(const std::string& key) const;
+    // The comment lines that open the file, set off from the first directive by a blank line:
+    // they stay whatever becomes of that directive.
+    const std::string& head() const { return heading; }
     // The comment lines after the last directive.
     const std::string& tail() const { return trailing; }
 
 private:
     std::map<std::string, std::string> above;
     std::map<std::string, std::string> ends;
+    std::string heading;
     std::string trailing;
 };

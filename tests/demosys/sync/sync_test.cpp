@@ -21,6 +21,8 @@
 namespace {
 
 const char* const kSource =
+    "# the show\n"
+    "\n"
     "# the opening\n"
     "effect glow priority 3\n"
     "  interval 0 100 glow_fbo  # the build\n"
@@ -290,13 +292,19 @@ TEST(SyncProjectFile, RefusesBadFilesWithFileAndLine) {
 
 TEST(TrackSourceComments, WrittenSourceKeepsTheCommentsThatStillApply) {
     std::unique_ptr<TrackSystem> ts = parse(kSource);
-    // The key at 40 moves to 41 and the interval at 0 goes: their comments go with them.
+    // The key at 40 moves to 41 and the interval at 0 goes: their comments go with them. The
+    // file's heading stays even without the effect it stands above.
+    {
+        const TrackSystem none;
+        const TrackSourceComments all(kSource);
+        EXPECT_EQ(write(none, &all), "# the show\n\n# the end\n");
+    }
     TrackInterpolate* amount = ts->getTrackGroupByName("glow")->getInterpolateTrackByName("amount");
     amount->moveRow(40, 41);
     ts->getTrackGroupByName("glow")->getStartStopTrack()->deleteInterval(0);
     const TrackSourceComments comments(kSource);
     const std::string text = write(*ts, &comments);
-    EXPECT_EQ(text.rfind("# the opening\neffect glow priority 1\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("# the show\n\n# the opening\neffect glow priority 1\n", 0), 0u) << text;
     EXPECT_EQ(text.find("# the build"), std::string::npos) << text;
     EXPECT_EQ(text.find("# the peak"), std::string::npos) << text;
     EXPECT_NE(text.find("# the end\n"), std::string::npos) << text;
