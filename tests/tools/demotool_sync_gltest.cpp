@@ -219,6 +219,10 @@ protected:
             kill(player, SIGKILL);
             waitpid(player, nullptr, 0);
         }
+        // Under the sanitizers a report in the player fails the test too.
+        const std::string l = log();
+        EXPECT_EQ(l.find("Sanitizer"), std::string::npos) << l;
+        EXPECT_EQ(l.find("runtime error:"), std::string::npos) << l;
     }
 
     std::string log() const { return readWholeFile(dir.path() + "/play.log"); }
