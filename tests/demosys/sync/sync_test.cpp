@@ -281,9 +281,9 @@ TEST(SyncProjectFile, RefusesBadFilesWithFileAndLine) {
     // What editors add around the tracks is skipped; entities are read.
     std::vector<SyncTrack> tracks;
     std::string error;
-    ASSERT_TRUE(SyncProjectFile::read("<?xml version=\"1.0\"?><!-- x --><rocket><tracks rows=\"100\">"
+    ASSERT_TRUE(SyncProjectFile::read("<?xml version=\"1.0\"?><!-- x --><project><tracks rows=\"100\">"
                                       "<track name=\"a:.on@f&amp;b\" color=\"ff00ff00\"/></tracks>"
-                                      "<bookmarks><bookmark row=\"3\"/></bookmarks></rocket>",
+                                      "<bookmarks><bookmark row=\"3\"/></bookmarks></project>",
                                       "p.xml", tracks, error))
         << error;
     ASSERT_EQ(tracks.size(), 1u);
