@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,6 +18,7 @@
 #include "demosys/timing/Timer.h"
 #include "tools/compose/SectionTable.h"
 #include "tools/demotool/Commands.h"
+#include "tools/demotool/PlaySync.h"
 #include "tools/demotool/ShowSession.h"
 #include "tools/demotool/TextOverlay.h"
 #include "tools/demotool/ToolArgs.h"
@@ -48,7 +50,12 @@ const char* const kHelp =
     "  --vsync           wait for vertical sync\n"
     "  --sections FILE   section table (default production/content/music/sections.txt)\n"
     "  --shots PREFIX    screenshot file prefix (default shot-): PREFIX + time + .png\n"
-    "  --archive         read resources.7z instead of the resources/ folder\n";
+    "  --archive         read resources.7z instead of the resources/ folder\n"
+    "  --sync [HOST:PORT]  live editing: connects to a sync editor (default 127.0.0.1:1338), asks\n"
+    "                    for every track of the timeline, applies its keys, follows its row and\n"
+    "                    pause, reports the row; reconnects every second when it is gone\n"
+    "  --timeline FILE   the timeline source the editor's save writes (default\n"
+    "                    production/content/timeline/brimlock.tl)\n";
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
@@ -63,6 +70,30 @@ public:
         log("loop " + ToolArgs::formatTime(from) + " to " + ToolArgs::formatTime(to));
     }
 
+    // Live editing from a sync editor at address (see PlaySync), its saves going to source.
+    void startSync(const std::string& address, const std::string& source) {
+        if (!KRVDemosys::tracks)
+            throw std::runtime_error("--sync: the production loaded no timeline");
+        PlaySync::Player hooks;
+        hooks.seek = [this](unsigned int ms) { seek(ms); };
+        hooks.pause = [this](bool paused) { setPaused(paused); };
+        hooks.time = [this] { return timer->getTime(); };
+        hooks.log = [this](const std::string& line) { log(line); };
+        sync = std::make_unique<PlaySync>(address, source, hooks);
+    }
+
+    void setPaused(bool paused) {
+        if (paused == timer->isPaused())
+            return;
+        if (paused) {
+            timer->pause();
+            log("paused at " + ToolArgs::formatTime(timer->getTime()));
+        } else {
+            timer->play();
+            log("resumed at " + ToolArgs::formatTime(timer->getTime()));
+        }
+    }
+
     void seek(unsigned int ms) {
         const unsigned int end = session.endTime();
         ms = std::max(session.startTime(), std::min(ms, end));
@@ -75,6 +106,8 @@ public:
         if (!overlay.init(kFont, 15, error))
             std::cout << "play: no readout: " << error << std::endl;
         while (!quit) {
+            if (sync)
+                sync->update(timer->getRow());
             timer->updateSystem();
             unsigned int time = timer->getTime();
             if (loopTo > loopFrom && time >= loopTo) {
@@ -139,13 +172,7 @@ private:
             quit = true;
             break;
         case SDLK_SPACE:
-            if (timer->isPaused()) {
-                timer->play();
-                log("resumed at " + ToolArgs::formatTime(timer->getTime()));
-            } else {
-                timer->pause();
-                log("paused at " + ToolArgs::formatTime(timer->getTime()));
-            }
+            setPaused(!timer->isPaused());
             break;
         case SDLK_LEFT:
             seek(time > 1000 ? time - 1000 : 0);
@@ -194,10 +221,13 @@ private:
             }
             break;
         case SDLK_F6:
-            if (session.demo().getLoader()->reloadTrackData())
+            if (session.demo().getLoader()->reloadTrackData()) {
                 trackError.clear();
-            else
+                if (sync)
+                    sync->reloaded();
+            } else {
                 trackError = session.demo().getLoader()->getErrorMessage();
+            }
             break;
         case SDLK_F12:
             shotPending = true;
@@ -249,6 +279,8 @@ private:
         lines.push_back(line);
         if (loopTo > loopFrom)
             lines.push_back("loop " + ToolArgs::formatTime(loopFrom) + " - " + ToolArgs::formatTime(loopTo));
+        if (sync)
+            lines.push_back(sync->status());
         if (!frameRows.empty())
             lines.push_back("effect / pass             GPU ms CPU ms");
         for (const FrameProfiler::Row& r : frameRows) {
@@ -272,6 +304,7 @@ private:
     TextOverlay overlay;
     FrameProfiler profiler;
     std::vector<FrameProfiler::Row> frameRows;
+    std::unique_ptr<PlaySync> sync;
     std::deque<unsigned int> ticks;
     std::string shaderError, trackError;
     unsigned int loopFrom = 0, loopTo = 0;
@@ -300,6 +333,11 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
             throw std::runtime_error("--loop '" + range + "' is empty");
     }
     const unsigned int start = args.time("start").value_or(0);
+    if (args.has("sync")) {
+        std::string host;
+        int port = 0;
+        PlaySync::parseAddress(args.text("sync", ""), host, port);  // a bad address fails before loading
+    }
     std::vector<SectionRow> sections;
     const std::string sectionFile = args.text("sections", "production/content/music/sections.txt");
     try {
@@ -319,6 +357,8 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
     Player player(session, sections, args.text("shots", "shot-"));
     if (loopTo > loopFrom)
         player.setLoop(loopFrom, loopTo);
+    if (args.has("sync"))
+        player.startSync(args.text("sync", ""), args.text("timeline", "production/content/timeline/brimlock.tl"));
     if (args.has("start"))
         player.seek(start);
     else if (loopTo > loopFrom)
