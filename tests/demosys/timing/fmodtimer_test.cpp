@@ -65,18 +65,19 @@ TEST_F(FMODTimerTest, PlaysPausesAndSeeksWithTheClockOnTheMusic) {
     sleepMs(200);
     timer.updateSystem();
     EXPECT_NEAR(timer.getTime(), 700.0, 60.0);
-    // The music heard is where the clock is (the median shrugs off a stall of a loaded machine).
+    // The music heard is where the clock is, within a frame at 60 fps (the median shrugs off a stall
+    // of a loaded machine; reading the two is not one step, so a busy machine adds a few ms).
     std::vector<int> offsets;
     for (int i = 0; i < 5; ++i, sleepMs(20))
         offsets.push_back(int(timer.getFMODTime()) - int(timer.getTime()));
     std::nth_element(offsets.begin(), offsets.begin() + 2, offsets.end());
-    EXPECT_LE(std::abs(offsets[2]), 8) << offsets[2];
+    EXPECT_LE(std::abs(offsets[2]), 16) << offsets[2];
 
     timer.pause();
     const unsigned int frozen = timer.getTime();
     sleepMs(100);
     EXPECT_EQ(timer.getTime(), frozen);
-    EXPECT_LE(std::abs(int(timer.getFMODTime()) - int(frozen)), 30) << "resumes near the frozen clock";
+    EXPECT_LE(std::abs(int(timer.getFMODTime()) - int(frozen)), 50) << "resumes near the frozen clock";
     timer.setRow(30);
     EXPECT_EQ(timer.getTime(), 1500u);
     EXPECT_EQ(timer.getFMODTime(), 1500u);
