@@ -97,10 +97,10 @@ void writeScene4(SceneWriter& s) {
         s.pointLight("GlobalPoint" + std::to_string(i + 1), glowColour[i], 4).at(glowAt[i]);
 
     // House lights: two broad washes from high above the front of the hall onto the back wall, so
-    // the greetings land on a lit wall and the hall reads as a room; dim, so the pictures carry.
+    // the greetings land on a lit wall and the hall reads as a room; dim enough that the pictures carry.
     for (int side = -1; side <= 1; side += 2) {
         const V3 from(10.0f * side, kHeight - 0.5f, 6), to(6.0f * side, 5, -kHalfDepth);
-        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(0.5f, 0.42f, 0.55f), 45, 75)
+        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(0.8f, 0.68f, 0.85f), 45, 85)
             .matrix(Mat4::translation(from) * facing(to - from) * rotateX(90));
     }
 
