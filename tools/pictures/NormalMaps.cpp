@@ -150,7 +150,7 @@ void NormalMaps::draw(const PictureSink& sink) const {
     sink(Picture{"asphaltNormalMap.png", fromHeight(asphaltHeight, 1.0f), 3, false});
     // Their colours, from the same heights so that colour and relief agree: air holes and the
     // binder between stones lie low and dark, the pour's swells and the stones' tops catch light.
-    sink(Picture{"HallConcrete.png", colourFromHeight(concreteHeight, Colour(0.36f, 0.35f, 0.34f), Colour(0.78f, 0.76f, 0.72f)), 3, false});
-    sink(Picture{"HallAsphalt.png", colourFromHeight(asphaltHeight, Colour(0.12f, 0.12f, 0.13f), Colour(0.62f, 0.6f, 0.58f)), 3, false});
+    sink(Picture{"HallConcrete.png", colourFromHeight(concreteHeight, Colour(0.5f, 0.48f, 0.46f), Colour(0.95f, 0.93f, 0.88f)), 3, false});
+    sink(Picture{"HallAsphalt.png", colourFromHeight(asphaltHeight, Colour(0.2f, 0.2f, 0.21f), Colour(0.72f, 0.7f, 0.68f)), 3, false});
     sink(Picture{"FloorTileNormals.png", fromHeight(floorTiles(512), 1.0f), 3, false});
 }

@@ -55,7 +55,7 @@ void writeScene1(SceneWriter& s) {
     // A dim wash from above the viewer onto the backdrop, so the stage reads as a room between the
     // spectrum's pulses: the disks stand out against it.
     const V3 washFrom(0, 16, 12), washTo(0, 7, -12);
-    s.coneLight("Wash", V3(0.42f, 0.34f, 0.52f), 50, 70)
+    s.coneLight("Wash", V3(0.7f, 0.56f, 0.86f), 50, 80)
         .matrix(Mat4::translation(washFrom) * facing(washTo - washFrom) * rotateX(90));
 
     addView(s, kScene1View);

@@ -100,7 +100,7 @@ void writeScene4(SceneWriter& s) {
     // the greetings land on a lit wall and the hall reads as a room; dim enough that the pictures carry.
     for (int side = -1; side <= 1; side += 2) {
         const V3 from(10.0f * side, kHeight - 0.5f, 6), to(6.0f * side, 5, -kHalfDepth);
-        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(0.8f, 0.68f, 0.85f), 45, 85)
+        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(1.3f, 1.1f, 1.35f), 50, 90)
             .matrix(Mat4::translation(from) * facing(to - from) * rotateX(90));
     }
 
