@@ -100,7 +100,7 @@ void writeScene4(SceneWriter& s) {
     // the greetings land on a lit wall and the hall reads as a room; dim enough that the pictures carry.
     for (int side = -1; side <= 1; side += 2) {
         const V3 from(10.0f * side, kHeight - 0.5f, 6), to(6.0f * side, 5, -kHalfDepth);
-        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(1.3f, 1.1f, 1.35f), 50, 90)
+        s.coneLight(side < 0 ? "WashLeft" : "WashRight", V3(0.75f, 0.64f, 0.72f), 50, 90)
             .matrix(Mat4::translation(from) * facing(to - from) * rotateX(90));
     }
 
@@ -110,7 +110,7 @@ void writeScene4(SceneWriter& s) {
     for (int i = 0; i < 6; ++i) {
         const V3 target(lanes * (2.0f * i - 5.0f) / 6.0f, kGreetHeight, -kHalfDepth);
         const V3 from(target.x, kGreetHeight, -kHalfDepth + kProjectorThrow);
-        s.coneLight("SpotGreet" + std::to_string(i + 1), V3(1.4f, 1.35f, 1.3f), 30, 20)
+        s.coneLight("SpotGreet" + std::to_string(i + 1), V3(1.8f, 1.75f, 1.7f), 30, 20)
             .matrix(Mat4::translation(from) * facing(from - target));
     }
 
