@@ -7,6 +7,7 @@
 
 #include "demosys/pools/DataFBOPool.h"
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/core/KRVAssert.h"
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/timing/KRVTime.h"
@@ -110,6 +111,7 @@ void Demo::beginFrame() {
 
 void Demo::drawTimeline(unsigned int time, unsigned int row, unsigned int frameTime) {
     KRVDemosys::tracks->processSystem(time, row, frameTime);
+    FrameScope scope("target_clears");
     KRVDemosys::fboDataPool->clearFlaggedFBOs();
 }
 
