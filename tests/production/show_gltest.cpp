@@ -154,9 +154,9 @@ static void loadsEverything() {
     if (!show)
         verdict("the load failed:\n" + log.str());
     check("scenes", 5, KRVDemosys::sceneDataPool->size());
-    // Image files: the table's and the speaker faces that scene 4 names. The pool also holds the
-    // window-sized framebuffers' attachments.
-    check("texture files", 32 + 1, static_cast<int>(KRVDemosys::textureDataPool->getFilemap().size()));
+    // Image files: the table's and the speaker faces, concrete and asphalt that scene 4 names. The
+    // pool also holds the window-sized framebuffers' attachments.
+    check("texture files", 32 + 3, static_cast<int>(KRVDemosys::textureDataPool->getFilemap().size()));
     check("shaders", 35, KRVDemosys::shaderDataPool->size());
     check("framebuffers", 11, KRVDemosys::fboDataPool->size());
     check("effect classes", 13, KRVDemosys::effectTemplateDataPool->size());

@@ -54,7 +54,8 @@ const Expected kPictures[] = {
     {"asphaltNormalMap.png", 512, 512, 24}, {"FloorTileNormals.png", 512, 512, 24},
     {"WarpspeedTexture.png", 512, 512, 24}, {"WarpspeedTexture2.png", 512, 512, 24},
     {"Loader1.png", 1024, 576, 24},        {"Loader2.png", 1024, 576, 32},
-    {"SpeakerFace.png", 512, 512, 24},
+    {"SpeakerFace.png", 512, 512, 24},     {"HallConcrete.png", 1024, 1024, 24},
+    {"HallAsphalt.png", 512, 512, 24},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -179,7 +180,11 @@ TEST_F(ScenesToolTest, ScenesWhoseWorldMatricesAreNeverComputedHaveTheirObjectsI
     }
 }
 
-TEST_F(ScenesToolTest, GreetingsLandOnTheWallBetweenTheStacks) {
+// The effect tilts each greeting projector by up to 20 degrees about its x axis and rolls it about
+// its beam (the roll turns the picture, not the disc): at either extreme every greeting's whole
+// disc (the 20 degree cone) still lands on the back wall between the stacks, above the floor and
+// below the roof, and clear of its neighbours.
+TEST_F(ScenesToolTest, GreetingsStayInTheirOwnLanesOnTheWallBetweenTheStacks) {
     auto scene = load("Scene4.vbo");
     ASSERT_TRUE(scene);
     float leftStackEdge = -1e9f, rightStackEdge = 1e9f;
@@ -190,19 +195,32 @@ TEST_F(ScenesToolTest, GreetingsLandOnTheWallBetweenTheStacks) {
         else
             rightStackEdge = std::min(rightStackEdge, box->getBBoxMin().x);
     }
-    const float wallZ = scene->getObjectByName("WallsnRoof")->getBBoxMin().z;
+    KRVObject* hall = scene->getObjectByName("WallsnRoof");
+    const float wallZ = hall->getBBoxMin().z, roof = hall->getBBoxMax().y;
+    float previousRight = leftStackEdge;
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
         KRVLight* spot = scene->getLightByName("SpotGreet" + std::to_string(k));
-        spot->setRotation(Vector<float, 3>(0, 180, 0));  // the effect's turn at rest
-        const Vector<float, 3> p = spot->getPosition(), d = spot->getDirection();
-        ASSERT_LT(d.z, 0.0f) << "faces the back wall";
-        const Vector<float, 3> hit = p + d * ((wallZ - p.z) / d.z);
-        EXPECT_GT(hit.x, leftStackEdge);
-        EXPECT_LT(hit.x, rightStackEdge);
-        EXPECT_GT(hit.y, 0.0f);
-        EXPECT_LT(hit.y, scene->getObjectByName("WallsnRoof")->getBBoxMax().y);
+        float left = 1e9f, right = -1e9f;
+        for (float tilt : {-20.0f, 0.0f, 20.0f}) {
+            SCOPED_TRACE(tilt);
+            // The disc's edge: the beam turned 10 degrees (half the cone) up, down and sideways.
+            const float edge[4][2] = {{tilt - 10, 180}, {tilt + 10, 180}, {tilt, 170}, {tilt, 190}};
+            for (const auto& e : edge) {
+                spot->setRotation(Vector<float, 3>(e[0], e[1], 0));
+                const Vector<float, 3> p = spot->getPosition(), d = spot->getDirection();
+                ASSERT_LT(d.z, 0.0f) << "faces the back wall";
+                const Vector<float, 3> hit = p + d * ((wallZ - p.z) / d.z);
+                EXPECT_GT(hit.y, 0.0f);
+                EXPECT_LT(hit.y, roof);
+                left = std::min(left, hit.x);
+                right = std::max(right, hit.x);
+            }
+        }
+        EXPECT_GT(left, previousRight) << "clear of the stack or the greeting on its left";
+        previousRight = right;
     }
+    EXPECT_LT(previousRight, rightStackEdge);
 }
 
 TEST_F(ScenesToolTest, SameDescriptionsGiveTheSameBytesAndNoLeftovers) {

@@ -49,6 +49,17 @@ Canvas NormalMaps::fromHeight(const Field& h, float strength) {
     return c;
 }
 
+Canvas NormalMaps::colourFromHeight(Field h, const Colour& low, const Colour& high) {
+    h.normalise();
+    Canvas c(h.width(), h.height());
+    for (int y = 0; y < h.height(); ++y)
+        for (int x = 0; x < h.width(); ++x) {
+            const float k = h.at(x, y);
+            c.set(x, y, Colour(low.r + k * (high.r - low.r), low.g + k * (high.g - low.g), low.b + k * (high.b - low.b)), 1.0f);
+        }
+    return c;
+}
+
 Field NormalMaps::concrete(int size) {
     // Slow unevenness of the pour, a sandy grain, and air holes of all sizes.
     const PeriodicNoise slow(201), sand(202);
@@ -134,7 +145,12 @@ Field NormalMaps::floorTiles(int size) {
 }
 
 void NormalMaps::draw(const PictureSink& sink) const {
-    sink(Picture{"Concrete2048NormalMap.png", fromHeight(concrete(1024), 1.0f), 3, false});
-    sink(Picture{"asphaltNormalMap.png", fromHeight(asphalt(512), 1.0f), 3, false});
+    const Field concreteHeight = concrete(1024), asphaltHeight = asphalt(512);
+    sink(Picture{"Concrete2048NormalMap.png", fromHeight(concreteHeight, 1.0f), 3, false});
+    sink(Picture{"asphaltNormalMap.png", fromHeight(asphaltHeight, 1.0f), 3, false});
+    // Their colours, from the same heights so that colour and relief agree: air holes and the
+    // binder between stones lie low and dark, the pour's swells and the stones' tops catch light.
+    sink(Picture{"HallConcrete.png", colourFromHeight(concreteHeight, Colour(0.5f, 0.48f, 0.46f), Colour(0.95f, 0.93f, 0.88f)), 3, false});
+    sink(Picture{"HallAsphalt.png", colourFromHeight(asphaltHeight, Colour(0.2f, 0.2f, 0.21f), Colour(0.72f, 0.7f, 0.68f)), 3, false});
     sink(Picture{"FloorTileNormals.png", fromHeight(floorTiles(512), 1.0f), 3, false});
 }

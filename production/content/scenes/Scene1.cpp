@@ -16,8 +16,8 @@ namespace scenes {
 const SceneView kScene1View{V3(0, 4.5f, 18), V3(0, 4, -2)};
 
 void writeScene1(SceneWriter& s) {
-    auto& floorMat = s.material("Stage").colour(0.5f, 0.48f, 0.52f).specular(0.5f, 0.5f, 0.5f).shininess(30);
-    auto& wallMat = s.material("Backdrop").colour(0.4f, 0.36f, 0.42f).specular(0.1f, 0.1f, 0.1f);
+    auto& floorMat = s.material("Stage").colour(0.6f, 0.58f, 0.62f).specular(0.5f, 0.5f, 0.5f).shininess(30);
+    auto& wallMat = s.material("Backdrop").colour(0.6f, 0.54f, 0.62f).specular(0.1f, 0.1f, 0.1f);
     s.object("Floor", s.mesh("Floor", scenekit::plane(70, 40, 1, 1, 14, 8)), floorMat).at(0, 0, 4);
     s.object("Backdrop", s.mesh("Backdrop", panel(V3(-35, 0, -12), V3(70, 0, 0), V3(0, 26, 0))), wallMat);
 
@@ -55,7 +55,7 @@ void writeScene1(SceneWriter& s) {
     // A dim wash from above the viewer onto the backdrop, so the stage reads as a room between the
     // spectrum's pulses: the disks stand out against it.
     const V3 washFrom(0, 16, 12), washTo(0, 7, -12);
-    s.coneLight("Wash", V3(0.42f, 0.34f, 0.52f), 50, 70)
+    s.coneLight("Wash", V3(1.1f, 0.9f, 1.35f), 50, 80)
         .matrix(Mat4::translation(washFrom) * facing(washTo - washFrom) * rotateX(90));
 
     addView(s, kScene1View);
