@@ -1,6 +1,7 @@
 // The five scene effects drawn through their renderers over the generated scenes and pictures,
 // with a made-up spectrum, from the views the scenes are composed for: each picture is lit, moves,
-// and brightens where its lights should when they are turned up. Frames are written to
+// brightens where its lights should when they are turned up, and comes out the same in a square
+// target; scene 1's sprites, scene 2's reflections and scene 4's fade show. Frames are written to
 // build/artefacts/scene_*_effect_*.png.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ std::vector<double> cells(const std::vector<unsigned char>& px, int w, int h, in
     for (std::size_t c = 0; c < sum.size(); ++c)
         sum[c] /= count[c];
     return sum;
+}
+
+// Every cell of `actual` within `tolerance` of `expected`; a failure names the worst cell.
+::testing::AssertionResult sameCells(const std::vector<double>& expected, const std::vector<double>& actual, int cols,
+                                     double tolerance) {
+    std::size_t worst = 0;
+    for (std::size_t c = 0; c < expected.size(); ++c)
+        if (std::abs(expected[c] - actual[c]) > std::abs(expected[worst] - actual[worst]))
+            worst = c;
+    if (std::abs(expected[worst] - actual[worst]) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cell " << worst % cols << ", " << worst / cols << ": "
+                                         << expected[worst] << " against " << actual[worst];
 }
 
 // Mean of r, g and b over the region of the window, 0..255.
@@ -207,23 +221,9 @@ TEST_F(SceneEffectsTest, LightsBrightenTheirPartOfThePicture) {
     }
 }
 
-// The largest difference between two grids of cells, and where it is.
-::testing::AssertionResult sameCells(const std::vector<double>& expected, const std::vector<double>& actual, int cols,
-                                     double tolerance) {
-    std::size_t worst = 0;
-    for (std::size_t c = 0; c < expected.size(); ++c)
-        if (std::abs(expected[c] - actual[c]) > std::abs(expected[worst] - actual[worst]))
-            worst = c;
-    if (std::abs(expected[worst] - actual[worst]) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "cell " << worst % cols << ", " << worst / cols << ": "
-                                         << expected[worst] << " against " << actual[worst];
-}
-
 TEST_F(SceneEffectsTest, ScenesFillATargetOfAnotherSizeWithTheSamePicture) {
     // The timeline hands scenes square glow framebuffers whatever the window's shape. Spectrum
-    // bands start from nothing for both pictures and no time passes between them. (Scene 5's
-    // wall meters move with every frame drawn; its column is checked on its own below.)
+    // bands start from nothing for both pictures and no time passes between them.
     FBO square(kSide, kSide, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
     auto* balls = static_cast<Scene1Effect*>(rig->effect("scene_1_effect"));
     auto* rings = static_cast<Scene2Effect*>(rig->effect("scene_2_effect"));
@@ -242,13 +242,12 @@ TEST_F(SceneEffectsTest, ScenesFillATargetOfAnotherSizeWithTheSamePicture) {
         draw(s, 5200, 0, &square);
         EXPECT_TRUE(sameCells(window, cells(pixels(&square, kSide, kSide), kSide, kSide, 32, 18), 32, 8.0));
     }
-}
 
-TEST_F(SceneEffectsTest, Scene5ColumnShowsTheRoomBehindItInATargetOfAnotherSize) {
-    // Scene 5 leaves the room without the column in lightBuffer2 and copies it into the target
-    // before drawing the glass: the column shows that picture, bent by a few hundredths of the
-    // frame, so a grid of coarse cells barely changes where it stands.
-    FBO square(kSide, kSide, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+    // Scene 5's wall meters move with every frame drawn, so its column is held against the room
+    // behind it in the same frame: the scene leaves the room without the column in lightBuffer2
+    // and copies it into the target before drawing the glass, which shows it bent by a few
+    // hundredths of the frame; a grid of coarse cells barely changes where the column stands.
+    SCOPED_TRACE("scene_5_effect");
     draw(kScenes[3], 5200, 33, &square);
     FBO::bind(&square);
     fxrig::saveWindowPNG(KRV_BINARY_DIR "/artefacts/scene_5_effect_square.png", kSide, kSide);
@@ -259,52 +258,55 @@ TEST_F(SceneEffectsTest, Scene5ColumnShowsTheRoomBehindItInATargetOfAnotherSize)
     EXPECT_TRUE(sameCells(room, picture, 8, 25.0));
 }
 
-TEST_F(SceneEffectsTest, Scene1SpritesAreAsStrongAsTheirLights) {
-    auto* e = static_cast<Scene1Effect*>(rig->effect("scene_1_effect"));
-    Texture* sprite = e->lightSprite;
-    unsigned char clearBytes[16] = {};
-    Texture clear(2, 2, GL_TEXTURE_2D, GL_RGBA, GL_RGBA, clearBytes);
-    // The frame with the sprite given, its bands starting from nothing.
-    auto picture = [&](float gain, Texture* t) {
-        rig->clock().gain = gain;
-        for (FrequencyBand& b : e->bands)
-            b = FrequencyBand();
-        e->lightSprite = t;
-        draw(kScenes[0], 5200, 0);
-        return pixels(nullptr, kW, kH);
-    };
-    EXPECT_LE(largestDifference(picture(0, &clear), picture(0, sprite)), 1) << "a silent band leaves a sprite";
-    EXPECT_GT(largestDifference(picture(1, &clear), picture(1, sprite)), 40) << "a loud band shows no sprite";
-    e->lightSprite = sprite;
-}
-
-TEST_F(SceneEffectsTest, Scene4FadeDarkensTheWholePicture) {
-    Effect* e = rig->effect("scene_4_effect");
-    auto faded = [&](float fade) {
-        sceneeffectrig::Rig::set(e, "fade", fade);
-        draw(kScenes[2], 5200);
-        return brightness();
-    };
-    const double open = faded(0);
-    EXPECT_GT(open, 6.0);
-    EXPECT_NEAR(open / 2, faded(0.5f), open * 0.05);
-    EXPECT_LT(faded(1), 0.5);
-    sceneeffectrig::Rig::set(e, "fade", 0);
-}
-
-TEST_F(SceneEffectsTest, Scene2MirrorsItsSpheresInTheFloorOnly) {
-    auto* e = static_cast<Scene2Effect*>(draw(kScenes[1], 5200));
-    // The light buffer before the reflections is kept in lightBuffer2; the G-buffer's alpha holds
-    // each pixel's material, the mirror floor being material 1.
-    const std::vector<unsigned char> before = pixels(rig->getLightBuffer2(), kW, kH);
-    const std::vector<unsigned char> after = pixels(e->renderer->getLightbuffer(), kW, kH);
-    const std::vector<unsigned char> surfaces = pixels(e->renderer->getGbuffer(), kW, kH);
-    int raised = 0, raisedOffTheFloor = 0;
-    for (std::size_t i = 0; i < after.size(); i += 4) {
-        const bool brighter = after[i] + after[i + 1] + after[i + 2] > before[i] + before[i + 1] + before[i + 2] + 6;
-        raised += brighter;
-        raisedOffTheFloor += brighter && surfaces[i + 3] != 1;
+TEST_F(SceneEffectsTest, SpritesReflectionsAndFadeShowInThePicture) {
+    {
+        SCOPED_TRACE("scene 1: each sprite as strong as its light");
+        auto* e = static_cast<Scene1Effect*>(rig->effect("scene_1_effect"));
+        Texture* sprite = e->lightSprite;
+        unsigned char clearBytes[16] = {};
+        Texture clear(2, 2, GL_TEXTURE_2D, GL_RGBA, GL_RGBA, clearBytes);
+        // The frame with the sprite given, its bands starting from nothing.
+        auto picture = [&](float gain, Texture* t) {
+            rig->clock().gain = gain;
+            for (FrequencyBand& b : e->bands)
+                b = FrequencyBand();
+            e->lightSprite = t;
+            draw(kScenes[0], 5200, 0);
+            return pixels(nullptr, kW, kH);
+        };
+        EXPECT_LE(largestDifference(picture(0, &clear), picture(0, sprite)), 1) << "a silent band leaves a sprite";
+        EXPECT_GT(largestDifference(picture(1, &clear), picture(1, sprite)), 40) << "a loud band shows no sprite";
+        e->lightSprite = sprite;
     }
-    EXPECT_GT(raised, kW * kH / 100) << "the spheres' reflections are missing";
-    EXPECT_EQ(0, raisedOffTheFloor);
+    {
+        SCOPED_TRACE("scene 2: the spheres mirrored in the floor, and only there");
+        auto* e = static_cast<Scene2Effect*>(draw(kScenes[1], 5200));
+        // The light buffer before the reflections is kept in lightBuffer2; the G-buffer's alpha
+        // holds each pixel's material, the mirror floor being material 1.
+        const std::vector<unsigned char> before = pixels(rig->getLightBuffer2(), kW, kH);
+        const std::vector<unsigned char> after = pixels(e->renderer->getLightbuffer(), kW, kH);
+        const std::vector<unsigned char> surfaces = pixels(e->renderer->getGbuffer(), kW, kH);
+        int raised = 0, raisedOffTheFloor = 0;
+        for (std::size_t i = 0; i < after.size(); i += 4) {
+            const bool brighter = after[i] + after[i + 1] + after[i + 2] > before[i] + before[i + 1] + before[i + 2] + 6;
+            raised += brighter;
+            raisedOffTheFloor += brighter && surfaces[i + 3] != 1;
+        }
+        EXPECT_GT(raised, kW * kH / 100) << "the spheres' reflections are missing";
+        EXPECT_EQ(0, raisedOffTheFloor);
+    }
+    {
+        SCOPED_TRACE("scene 4: the fade darkens the whole picture");
+        Effect* e = rig->effect("scene_4_effect");
+        auto faded = [&](float fade) {
+            sceneeffectrig::Rig::set(e, "fade", fade);
+            draw(kScenes[2], 5200);
+            return brightness();
+        };
+        const double open = faded(0);
+        EXPECT_GT(open, 6.0);
+        EXPECT_NEAR(open / 2, faded(0.5f), open * 0.05);
+        EXPECT_LT(faded(1), 0.5);
+        sceneeffectrig::Rig::set(e, "fade", 0);
+    }
 }
