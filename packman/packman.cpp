@@ -18,8 +18,17 @@ ArchiveReader& theArchive() {
 }
 
 // One entry decoding on its own thread. The thread writes bytes and ok only; the caller reads
-// them after joining it.
+// them after joining it. Whoever drops a prefetch waits for its thread, even one that nobody
+// read: a program that gives up loading half-way still ends cleanly.
 struct Prefetch {
+    Prefetch() = default;
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+    ~Prefetch() {
+        if (worker.joinable())
+            worker.join();
+    }
+
     std::thread worker;
     std::vector<unsigned char> bytes;
     bool ok = false;
@@ -31,11 +40,7 @@ std::map<int, std::unique_ptr<Prefetch>>& prefetches() {
     return running;
 }
 
-void finishPrefetches() {
-    for (auto& p : prefetches())
-        p.second->worker.join();
-    prefetches().clear();
-}
+void finishPrefetches() { prefetches().clear(); }
 }  // namespace
 
 int packman_init(const char* path) {

@@ -18,5 +18,6 @@ int packman_getFile(const char* name, unsigned char* buffer);
 // entry (the music) decodes on another core while the rest loads; the process-wide reader passes
 // over it meanwhile. The next packman_getFile of that name waits for the thread and takes its
 // bytes (on a failure it reads the entry itself, and fails as it would have). 0 when started or
-// already started, 1 when no regular entry has that name. Shutdown and init wait for the thread.
+// already started, 1 when no regular entry has that name. Shutdown and init wait for the thread, and
+// so does the program's end when neither came (a load given up half-way).
 int packman_prefetch(const char* name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 void Mixer::configure(int outputRate, int bufferFrames, bool queued) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -21,29 +22,21 @@ void Mixer::render(int16_t* out, int frames, Clock::time_point now) {
         if (stretchPending_) {
             stretchStart_ = handed_;
             stretchPending_ = false;
+            if (sound_->rate != outputRate_)
+                resampler_.start(*sound_, static_cast<uint64_t>(pos_), outputRate_);
         }
-        const int64_t n = static_cast<int64_t>(sound_->frames());
-        const double ratio = double(sound_->rate) / outputRate_;
-        const int16_t* s = sound_->samples.data();
-        for (; i < frames; ++i) {
-            const double p = pos_ + double(handed_ + i - stretchStart_) * ratio;
-            const int64_t idx = static_cast<int64_t>(p);
-            if (idx >= n) {
-                playing_ = false;
-                endAt_ = handed_ + i;
-                break;
-            }
-            // Linear interpolation between neighbouring frames; exact copies when the rates match.
-            const double frac = p - double(idx);
-            const int16_t* a = s + 2 * idx;
-            const int16_t* b = idx + 1 < n ? a + 2 : a;
-            if (frac == 0) {
-                out[2 * i] = a[0];
-                out[2 * i + 1] = a[1];
-            } else {
-                out[2 * i] = static_cast<int16_t>(std::lround(a[0] + (b[0] - a[0]) * frac));
-                out[2 * i + 1] = static_cast<int16_t>(std::lround(a[1] + (b[1] - a[1]) * frac));
-            }
+        if (sound_->rate == outputRate_) {
+            // Exact copies.
+            const uint64_t first = static_cast<uint64_t>(pos_) + (handed_ - stretchStart_);
+            const uint64_t left = first < sound_->frames() ? sound_->frames() - first : 0;
+            i = static_cast<int>(std::min<uint64_t>(left, static_cast<uint64_t>(frames)));
+            std::copy(sound_->samples.begin() + 2 * first, sound_->samples.begin() + 2 * (first + i), out);
+        } else {
+            i = resampler_.read(out, frames);
+        }
+        if (i < frames) {
+            playing_ = false;
+            endAt_ = handed_ + i;
         }
     }
     std::fill(out + 2 * i, out + 2 * frames, int16_t(0));
@@ -80,8 +73,8 @@ void Mixer::setPaused(bool paused, Clock::time_point now) {
     if (paused == paused_)
         return;
     if (paused) {
-        // Resume from what was heard, not from the mixed-ahead position; on a whole frame, so
-        // that a sound at the output's rate still goes out as exact copies.
+        // Resume from what was heard, not from the mixed-ahead position; on a whole frame, where
+        // every stretch starts.
         if (sound_)
             pos_ = std::floor(heardLocked(now) + 0.5);
         paused_ = true;

@@ -5,11 +5,11 @@
 // The output calls render() from its own thread; everything else is called from the main thread.
 // One mutex guards the state; render holds it for one buffer's copy.
 //
-// The music is the master: its samples go out unchanged (resampled at a fixed ratio when the
-// sound's rate is not the output's), one after the other, whatever the pace or the jitter of the
-// output; only a start, a resume or a seek starts a new stretch. Positions are fractions of a sound
-// frame, computed from the count of output frames since the stretch began, so that no rounding
-// accumulates. The heard position is read off the output frame that the DeviceClock says is being
+// The music is the master: its samples go out unchanged (converted at a fixed ratio by the
+// Resampler when the sound's rate is not the output's, its filter delay taken out), one after the
+// other, whatever the pace or the jitter of the output; only a start, a resume or a seek starts a
+// new stretch, on a whole sound frame. Positions are fractions of a sound frame, computed from the
+// count of output frames since the stretch began, so that no rounding accumulates. The heard position is read off the output frame that the DeviceClock says is being
 // heard; whoever keeps time (the demo's clock) follows it.
 #include <chrono>
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 #include "sound/DeviceClock.h"
 #include "sound/PcmData.h"
+#include "sound/Resampler.h"
 
 class Mixer {
 public:
@@ -66,4 +67,5 @@ private:
     bool stretchPending_ = true;  // not rendered yet
     uint64_t stretchStart_ = 0;
     uint64_t endAt_ = 0;  // output frame after the sound's last one, once rendered
+    Resampler resampler_;  // the stretch's conversion, when the rates differ
 };

@@ -7,6 +7,7 @@
 
 #include "demosys/pools/DataFBOPool.h"
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/core/KRVAssert.h"
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/timing/KRVTime.h"
@@ -16,6 +17,18 @@
 #include "demosys/timeline/TrackSystem.h"
 #include "krvutils/KRVIO.h"
 
+namespace {
+// Resource access for the length of the load: however the load ends, the archive is closed and
+// the music's read-ahead waited for before the load returns.
+class ResourceAccess {
+public:
+    explicit ResourceAccess(int resourceType) { KRVIO::init(resourceType); }
+    ~ResourceAccess() { KRVIO::destroy(); }
+    ResourceAccess(const ResourceAccess&) = delete;
+    ResourceAccess& operator=(const ResourceAccess&) = delete;
+};
+}  // namespace
+
 Demo::Demo(int, char**) : loader(nullptr), windowTitle("Korvane Demosystem"), error(false) {}
 
 Demo::~Demo() {
@@ -24,7 +37,7 @@ Demo::~Demo() {
 
 bool Demo::load(ScreenMetrics* metrics, int resourceType) {
     KRV_ASSERT(KRVDemosys::resources != NULL, "demosys/Demo");
-    KRVIO::init(resourceType);
+    ResourceAccess access(resourceType);
     loader = new ResourceLoader();
     if (timerMaker)
         loader->setTimerMaker(timerMaker);
@@ -46,24 +59,12 @@ bool Demo::load(ScreenMetrics* metrics, int resourceType) {
     }
     std::cout << "OpenGL version : " << glGetString(GL_VERSION) << std::endl;
     std::cout << "GLSL version : " << glGetString(GL_SHADING_LANGUAGE_VERSION) << std::endl;
-    if (!loader->loadDataFiles() || !loader->createEffectObjects()) {
+    if (!loader->loadDataFiles() || !loader->createEffectObjects() || !loader->createTrackData() ||
+        !loader->loadSound()) {
         errorMessage = loader->getErrorMessage();
         error = true;
         return false;
     }
-    if (!loader->createTrackData()) {
-        // A damaged track pack invalidates the loader with a message; failed validation does not.
-        if (!loader->isValid())
-            errorMessage = loader->getErrorMessage();
-        error = true;
-        return false;
-    }
-    if (!loader->loadSound()) {
-        errorMessage = loader->getErrorMessage();
-        error = true;
-        return false;
-    }
-    KRVIO::destroy();
     return true;
 }
 
@@ -110,6 +111,7 @@ void Demo::beginFrame() {
 
 void Demo::drawTimeline(unsigned int time, unsigned int row, unsigned int frameTime) {
     KRVDemosys::tracks->processSystem(time, row, frameTime);
+    FrameScope scope("target_clears");
     KRVDemosys::fboDataPool->clearFlaggedFBOs();
 }
 

@@ -17,7 +17,8 @@ public:
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 
-    // Opens the archive and the window, then loads everything the production defines.
+    // Opens the archive and the window, then loads everything the production defines. The archive
+    // is closed again when it returns, whether the load worked or not.
     // The metrics must outlive the run.
     bool load(ScreenMetrics* metrics, int resourceType);
     void init();

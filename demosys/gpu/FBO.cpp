@@ -7,6 +7,7 @@
 
 #include "demosys/pools/DataTexturePool.h"
 #include "demosys/gpu/Geometry.h"
+#include "demosys/core/KRVAssert.h"
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/Texture.h"
@@ -245,6 +246,15 @@ void FBO::draw(FBO* fbo) {
 void FBO::draw(FBO* fbo, float s) {
     if (fbo)
         fbo->internal_draw(s);
+}
+
+void FBO::copy(FBO* from, FBO* to) {
+    KRV_ASSERT(from && to && from->width == to->width && from->height == to->height, "demosys/FBO");
+    bind(to);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, from->id);
+    glBlitFramebufferEXT(0, 0, from->width, from->height, 0, 0, to->width, to->height, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, to->id);
 }
 
 void FBO::bindColorBuffer(FBO* fbo) {

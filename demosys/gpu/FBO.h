@@ -55,6 +55,9 @@ public:
     // Colour buffer 0 as a quad from -s to s with identity matrices (s = 1 fills the view).
     static void draw(FBO* fbo);
     static void draw(FBO* fbo, float s);
+    // Colour buffer 0 of `from` into `to` (both framebuffers, of one size) pixel for pixel, as a
+    // block transfer: no shader runs and no state but the binding changes. Leaves `to` bound.
+    static void copy(FBO* from, FBO* to);
     static void bindColorBuffer(FBO* fbo);
     // Null for an index past the last colour target.
     static Texture* getColorBuffer(FBO* fbo, int i);

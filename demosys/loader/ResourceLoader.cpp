@@ -252,8 +252,10 @@ bool ResourceLoader::createTrackData() {
         effects->getEffect(name)->init();
         KRVDemosys::glErrPrint(name + ":init()");
     }
-    return KRVDemosys::tracks->validateStartStopTracks() &&
-           KRVDemosys::tracks->validateInterpolateTracks();
+    if (!KRVDemosys::tracks->validateStartStopTracks() || !KRVDemosys::tracks->validateInterpolateTracks())
+        return fail("Track data '" + KRVIO::TrackPath + "track.data': a start/stop track's starts and stops do not "
+                    "alternate (the log above names it)");
+    return true;
 }
 
 bool ResourceLoader::loadSound() {

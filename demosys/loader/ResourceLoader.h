@@ -17,8 +17,8 @@ class Timer;
 //
 // Demo owns one loader and calls, in this order: createDataPools, initScreen, loadDataFiles,
 // createEffectObjects, createTrackData, loadSound, initDemo, dispose. A step that fails returns
-// false; getErrorMessage() then says why (track validation alone fails without a message). Objects
-// made before a failure stay in their pools and are deleted by dispose().
+// false; getErrorMessage() then says why. Objects made before a failure stay in their pools and are
+// deleted by dispose().
 class ResourceLoader {
 public:
     // The optional debug lines are on when KRVIO::debug is set at construction.

@@ -11,6 +11,7 @@
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
 #include "demosys/gpu/FBOCube.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Geometry.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/Texture.h"
@@ -100,31 +101,70 @@ void DeferredRenderer::init() {
 }
 
 void DeferredRenderer::generateCubes() {
-    // Twelve triangles, counter-clockwise seen from outside.
-    static const float v[36 * 3] = {
-        1, 1, 1,   -1, 1, 1,   -1, -1, 1,    1, 1, 1,   -1, -1, 1,   1, -1, 1,
-        -1, 1, 1,  -1, 1, -1,  -1, -1, -1,   -1, 1, 1,  -1, -1, -1,  -1, -1, 1,
-        1, 1, -1,  -1, 1, -1,  -1, 1, 1,     1, 1, -1,  -1, 1, 1,    1, 1, 1,
-        1, 1, -1,  1, 1, 1,    1, -1, 1,     1, 1, -1,  1, -1, 1,    1, -1, -1,
-        -1, 1, -1, 1, 1, -1,   1, -1, -1,    -1, 1, -1, 1, -1, -1,   -1, -1, -1,
-        1, -1, 1,  -1, -1, 1,  -1, -1, -1,   1, -1, 1,  -1, -1, -1,  1, -1, -1,
+    // A point light's reach is the unit sphere under its volume matrix. Its volume is the sphere's
+    // icosahedron split once (80 faces), pushed out until every face lies outside the sphere: it
+    // covers about 40 % fewer pixels on screen than the cube round the sphere, and every pixel it
+    // leaves out is one the light cannot reach. Counter-clockwise seen from outside.
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<Vector<float, 3>> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    auto unit = [](Vector<float, 3> v) {
+        v.normalize();
+        return v;
     };
+    std::vector<Vector<float, 3>> triangles;
+    for (const auto& f : faces) {
+        const Vector<float, 3> a = unit(corners[f[0]]), b = unit(corners[f[1]]), c = unit(corners[f[2]]);
+        const Vector<float, 3> ab = unit(a + b), bc = unit(b + c), ca = unit(c + a);
+        for (const Vector<float, 3>& v : {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca})
+            triangles.push_back(v);
+    }
+    // The nearest face plane sets how far the corners (on the sphere) must move out.
+    float nearest = 1.0f;
+    for (size_t i = 0; i < triangles.size(); i += 3) {
+        const Vector<float, 3>& a = triangles[i];
+        Vector<float, 3> n = cross(triangles[i + 1] - a, triangles[i + 2] - a);
+        n.normalize();
+        nearest = std::min(nearest, std::fabs(n.dot(a)));
+    }
+    std::vector<float> xyz;
+    for (const Vector<float, 3>& v : triangles)
+        for (float c : {v.x, v.y, v.z})
+            xyz.push_back(c * 1.0001f / nearest);
     delete cube;
-    cube = uploadTriangles(v, 36, "DeferredUnitCube");
+    cube = uploadTriangles(xyz.data(), static_cast<int>(triangles.size()), "DeferredUnitCube");
 }
 
 void DeferredRenderer::generateCones() {
-    // Apex at the origin, base square (+-0.5, +-0.5, -1): the base, then the four sides.
-    static const float v[18 * 3] = {
-        -0.5f, 0.5f, -1,  0.5f, 0.5f, -1,   0.5f, -0.5f, -1,
-        -0.5f, 0.5f, -1,  0.5f, -0.5f, -1,  -0.5f, -0.5f, -1,
-        -0.5f, 0.5f, -1,  -0.5f, -0.5f, -1, 0, 0, 0,
-        -0.5f, 0.5f, -1,  0, 0, 0,          0.5f, 0.5f, -1,
-        0, 0, 0,          0.5f, -0.5f, -1,  0.5f, 0.5f, -1,
-        -0.5f, -0.5f, -1, 0.5f, -0.5f, -1,  0, 0, 0,
-    };
+    // A cone light's reach is the cone from the apex at the origin along -Z, of length 1 and of
+    // radius 0.5 there, under its volume matrix. Its volume is the octagonal pyramid round that
+    // cone (the octagon's sides touch the circle): a sixth fewer pixels than the square one.
+    // The base, then the sides; counter-clockwise seen from outside.
+    const float pi = 3.14159265f;
+    const float r = 0.5f / std::cos(pi / 8.0f);  // corner radius of the octagon of apothem 0.5
+    float corner[8][2];
+    for (int i = 0; i < 8; ++i) {
+        corner[i][0] = r * std::cos(pi / 8.0f + static_cast<float>(i) * pi / 4.0f);
+        corner[i][1] = r * std::sin(pi / 8.0f + static_cast<float>(i) * pi / 4.0f);
+    }
+    std::vector<float> v;
+    auto vertex = [&v](float x, float y, float z) { v.insert(v.end(), {x, y, z}); };
+    for (int i = 1; i + 1 < 8; ++i) {  // the base faces +Z-away (outward is -Z): clockwise from +Z
+        vertex(corner[0][0], corner[0][1], -1);
+        vertex(corner[i + 1][0], corner[i + 1][1], -1);
+        vertex(corner[i][0], corner[i][1], -1);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int n = (i + 1) % 8;
+        vertex(corner[i][0], corner[i][1], -1);
+        vertex(corner[n][0], corner[n][1], -1);
+        vertex(0, 0, 0);
+    }
     delete cone;
-    cone = uploadTriangles(v, 18, "DeferredUnitCone");
+    cone = uploadTriangles(v.data(), static_cast<int>(v.size() / 3), "DeferredUnitCone");
 }
 
 void DeferredRenderer::UpdateMaterialTexture(KRVScene* scene) {
@@ -155,6 +195,7 @@ void DeferredRenderer::writeMaterialRow(const KRVMaterial& m) {
 }
 
 void DeferredRenderer::renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("geometry");
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
@@ -245,6 +286,7 @@ void DeferredRenderer::drawVolume(KRVLight* light, VBO* mesh) {
 }
 
 void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("lights");
     if (!useCurrentTarget) {
         FBO::bind(lightBuffer);
         FBO::clearLater(lightBuffer);
@@ -329,6 +371,7 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
 }
 
 void DeferredRenderer::renderLightBuffer(KRVScene* scene, bool useCurrentTarget) {
+    FrameScope scope("lights");
     if (!useCurrentTarget) {
         FBO::bind(lightBuffer);
         FBO::clearLater(lightBuffer);

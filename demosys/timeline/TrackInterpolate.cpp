@@ -39,6 +39,7 @@ float TrackInterpolate::getValue(unsigned int time) const {
     case TrackKeyFrameInterpolate::EASE_IN: return cosine(a, b, f, false);
     case TrackKeyFrameInterpolate::STEP: return step(a, b, f);
     case TrackKeyFrameInterpolate::RAMP: return ramp(a, b, f);
+    case TrackKeyFrameInterpolate::SMOOTH: return smooth(a, b, f);
     default: return linear(a, b, f);
     }
 }
@@ -54,6 +55,11 @@ float TrackInterpolate::step(const TrackKeyFrameInterpolate* a, const TrackKeyFr
 float TrackInterpolate::ramp(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row) {
     const float t = segmentT(a, b, row);
     return a->value + t * t * (b->value - a->value);
+}
+
+float TrackInterpolate::smooth(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row) {
+    const float t = segmentT(a, b, row);
+    return a->value + t * t * (3.0f - 2.0f * t) * (b->value - a->value);
 }
 
 float TrackInterpolate::cosine(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row,

@@ -20,6 +20,8 @@ public:
     static float linear(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row);
     static float step(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row);
     static float ramp(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row);
+    // Eases in and out: t^2 (3 - 2t).
+    static float smooth(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row);
     // easeOut true is code 1, false code 2.
     static float cosine(const TrackKeyFrameInterpolate* a, const TrackKeyFrameInterpolate* b, float row, bool easeOut);
 

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "demosys/effect/Effect.h"
+#include "demosys/timeline/TrackSourceComments.h"
 #include "demosys/timeline/TrackSystem.h"
 #include "demosys/timeline/TrackSystemIO.h"
 
 namespace {
 
-const char* const kInterpolationNames[] = {"linear", "ease-out", "ease-in", "step", "ramp"};
+const char* const kInterpolationNames[] = {"linear", "ease-out", "ease-in", "step", "ramp", "smooth"};
+const int kInterpolationCount = 6;
 const unsigned int kMsPerRow = 50;  // the timeline runs at 20 rows per second
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -31,36 +33,6 @@ std::vector<std::string> splitLines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
-}
-
-// Whitespace-separated words of a line, without a "#" comment.
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::vector<std::string> out;
-    std::string w;
-    while (in >> w)
-        out.push_back(w);
-    return out;
-}
-
-bool isName(const std::string& s) {
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-            return false;
-    return true;
-}
-
-// A framebuffer name must survive the word splitting of the source and the zero-terminated
-// strings of the pack.
-bool isTarget(const std::string& s) {
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '#' || c == '\0')
-            return false;
-    return true;
 }
 
 bool parseUnsigned(const std::string& s, unsigned long limit, unsigned long& out) {
@@ -110,12 +82,12 @@ bool parseRow(const std::string& s, unsigned int& row, std::string& error) {
 }
 
 bool parseInterpolation(const std::string& s, int& code) {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kInterpolationCount; ++i)
         if (s == kInterpolationNames[i]) {
             code = i;
             return true;
         }
-    // A raw code keeps packs with codes outside 0..4 (evaluated as linear) exact.
+    // A raw code keeps packs with codes outside 0..5 (evaluated as linear) exact.
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(s.c_str(), &end, 10);
@@ -150,7 +122,7 @@ std::string formatFloat(float v) {
 }
 
 std::string formatInterpolation(int code) {
-    return code >= 0 && code < 5 ? kInterpolationNames[code] : std::to_string(code);
+    return code >= 0 && code < kInterpolationCount ? kInterpolationNames[code] : std::to_string(code);
 }
 
 // Stands in for an instance of the production while a pack is read without one: it registers
@@ -179,7 +151,7 @@ public:
         const std::vector<std::string> lines = splitLines(text);
         for (size_t i = 0; i < lines.size(); ++i) {
             line = static_cast<int>(i) + 1;
-            const std::vector<std::string> w = words(lines[i]);
+            const std::vector<std::string> w = TrackSource::words(lines[i]);
             if (!w.empty() && !directive(w)) {
                 error = file + ":" + std::to_string(line) + ": " + message;
                 return nullptr;
@@ -212,7 +184,7 @@ private:
         if (!(w.size() == 2 || (w.size() == 4 && w[2] == "priority")))
             return fail("expected: effect <instance> [priority <number>]");
         const std::string& name = w[1];
-        if (!isName(name))
+        if (!TrackSource::isName(name))
             return fail("bad instance name '" + name + "' (letters, digits, '_' and '-')");
         if (known && !knownInstance(name))
             return fail("unknown instance '" + name + "'");
@@ -263,7 +235,7 @@ private:
                 return fail("interval overlaps the interval at line " + std::to_string(o.line) +
                             " (intervals include their start and stop rows)");
         intervals.push_back(iv);
-        if (w.size() == 4 && !isTarget(w[3]))
+        if (w.size() == 4 && !TrackSource::isTarget(w[3]))
             return fail("bad target name (a zero byte in it)");
         auto* s = new TrackStartStopKeyFrame(iv.start, 1);
         if (w.size() == 4)
@@ -280,7 +252,7 @@ private:
         if (w.size() != 2)
             return fail("expected: param <name>");
         const std::string& name = w[1];
-        if (!isName(name))
+        if (!TrackSource::isName(name))
             return fail("bad parameter name '" + name + "' (letters, digits, '_' and '-')");
         if (known && !known->count(group->getName() + "." + name))
             return fail("unknown parameter '" + group->getName() + "." + name + "'");
@@ -305,7 +277,7 @@ private:
         if (!parseRow(w[1], row, why))
             return fail(why);
         if (!parseInterpolation(w[2], code))
-            return fail("unknown interpolation '" + w[2] + "' (step, linear, ease-in, ease-out, ramp or a code)");
+            return fail("unknown interpolation '" + w[2] + "' (step, linear, ease-in, ease-out, ramp, smooth or a code)");
         if (!parseFloat(w[3], value))
             return fail("bad value '" + w[3] + "'");
         if (keyLines.count(row))
@@ -346,7 +318,7 @@ bool TrackSource::parseKnownNames(const std::string& text, const std::string& fi
                                   std::string& error) {
     const std::vector<std::string> lines = splitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> w = words(lines[i]);
+        const std::vector<std::string> w = TrackSource::words(lines[i]);
         if (w.empty())
             continue;
         const size_t dot = w[0].find('.');
@@ -411,17 +383,67 @@ TrackSystem* TrackSource::readPack(const std::string& directory, std::string& er
     return ts;
 }
 
-bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& error) {
+unsigned int TrackSource::lastRow() { return kLastSourceRow; }
+
+std::string TrackSource::formatValue(float v) { return formatFloat(v); }
+
+std::vector<std::string> TrackSource::words(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+bool TrackSource::isName(const std::string& s) {
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+bool TrackSource::isTarget(const std::string& s) {
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '#' || c == '\0')
+            return false;
+    return true;
+}
+
+bool TrackSource::parseTime(const std::string& text, unsigned int& row, std::string& error) {
+    return parseRow(text, row, error);
+}
+
+bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& error,
+                        const TrackSourceComments* comments) {
     std::ostringstream text;
+    std::string above;
+    // One directive: the comments above it, the line, the comment that ends it.
+    auto line = [&](const std::string& key, const std::string& directive) {
+        if (comments) {
+            above.clear();
+            comments->writeAbove(key, above);
+            text << above << directive << comments->lineEnd(key) << "\n";
+        } else {
+            text << directive << "\n";
+        }
+    };
+    if (comments)
+        text << comments->head();
     for (int i = 0; i < ts.size(); ++i) {
         const TrackGroup* g = ts.getTrackGroup(i);
         const TrackStartStop* ss = g->getStartStopTrack();
-        text << (i ? "\n" : "") << "effect " << g->getName() << " priority " << (ss ? ss->getPriority() : -1)
-             << "\n";
         if (!isName(g->getName())) {
             error = "instance name '" + g->getName() + "' cannot be written (letters, digits, '_' and '-')";
             return false;
         }
+        text << (i ? "\n" : "");
+        line(TrackSourceComments::effectKey(g->getName()),
+             "effect " + g->getName() + " priority " + std::to_string(ss ? ss->getPriority() : -1));
         static const Track::KeyFrameMap none;
         const TrackStartStopKeyFrame* start = nullptr;
         for (const auto& entry : ss ? ss->getKeyframes() : none) {
@@ -445,19 +467,21 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
                 }
                 continue;
             }
-            text << "  interval " << formatTime(start->row) << " " << formatTime(entry.first) << " "
-                 << start->renderTargetName << "\n";
+            line(TrackSourceComments::intervalKey(g->getName(), start->row),
+                 "  interval " + formatTime(start->row) + " " + formatTime(entry.first) + " " +
+                     start->renderTargetName);
             start = nullptr;
         }
         if (start)
-            text << "  interval " << formatTime(start->row) << " open " << start->renderTargetName << "\n";
+            line(TrackSourceComments::intervalKey(g->getName(), start->row),
+                 "  interval " + formatTime(start->row) + " open " + start->renderTargetName);
         for (int p = 0; p < g->getInterpolateTrackCount(); ++p) {
             const TrackInterpolate* t = g->getInterpolateTrack(p);
             if (!isName(t->getName())) {
                 error = "parameter name '" + g->getName() + "." + t->getName() + "' cannot be written";
                 return false;
             }
-            text << "  param " << t->getName() << "\n";
+            line(TrackSourceComments::paramKey(g->getName(), t->getName()), "  param " + t->getName());
             for (const auto& entry : t->getKeyframes()) {
                 const auto* k = static_cast<const TrackKeyFrameInterpolate*>(entry.second);
                 if (k->row > kLastSourceRow) {
@@ -466,11 +490,14 @@ bool TrackSource::write(const TrackSystem& ts, std::string& out, std::string& er
                             formatTime(kLastSourceRow) + ")";
                     return false;
                 }
-                text << "    key " << formatTime(k->row) << " " << formatInterpolation(k->interpolation) << " "
-                     << formatFloat(k->value) << "\n";
+                line(TrackSourceComments::keyKey(g->getName(), t->getName(), k->row),
+                     "    key " + formatTime(k->row) + " " + formatInterpolation(k->interpolation) + " " +
+                         formatFloat(k->value));
             }
         }
     }
+    if (comments && !comments->tail().empty())
+        text << comments->tail();
     out = text.str();
     return true;
 }

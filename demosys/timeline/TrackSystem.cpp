@@ -7,6 +7,7 @@
 
 #include "demosys/effect/Effect.h"
 #include "demosys/core/KRVDemosys.h"
+#include "demosys/gpu/FrameProfiler.h"
 
 namespace {
 // GL errors pending after one step of one group's effect (checking builds only).
@@ -139,18 +140,21 @@ void TrackSystem::processSystem(unsigned int time, unsigned int row, unsigned in
     frameGLErrors = 0;
     for (TrackGroup* g : activeGroups) {
         if (g->effect) {
+            FrameScope scope(g->getName().c_str());
             g->effect->predraw(time);
             frameGLErrors += glErrorsAfter(g, "predraw");
         }
     }
     for (TrackGroup* g : activeGroups) {
         if (g->effect) {
+            FrameScope scope(g->getName().c_str());
             g->effect->draw(time, frameTime, g->getStartStopTrack()->getRenderTarget(row));
             frameGLErrors += glErrorsAfter(g, "draw");
         }
     }
     for (TrackGroup* g : activeGroups) {
         if (g->effect) {
+            FrameScope scope(g->getName().c_str());
             g->effect->postdraw(time);
             frameGLErrors += glErrorsAfter(g, "postdraw");
         }

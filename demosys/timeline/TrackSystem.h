@@ -50,6 +50,7 @@ public:
 
     // Once per frame: predraw, then draw into each interval's target, then postdraw, each pass
     // over the groups active at row in priority order. Allocates nothing after the first frame.
+    // Each step is timed under the instance's name when a FrameProfiler is current.
     void processSystem(unsigned int time, unsigned int row, unsigned int frameTime);
     // Whether the group of that name was active in the latest processSystem call.
     bool isEffectActive(const std::string& name) const;

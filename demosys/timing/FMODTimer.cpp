@@ -105,10 +105,12 @@ void FMODTimer::pause() {
 }
 
 void FMODTimer::play() {
+    // Past the music's end the clock goes on from where it stands; otherwise from the music.
+    unsigned int pos = getTime();
     paused = false;
     FMOD_Channel_SetPaused(channel, false);
-    unsigned int pos = 0;
-    FMOD_Channel_GetPosition(channel, &pos, FMOD_TIMEUNIT_MS);
+    if (!alone)
+        FMOD_Channel_GetPosition(channel, &pos, FMOD_TIMEUNIT_MS);
     anchorTo(pos);
 }
 
@@ -117,7 +119,11 @@ unsigned int FMODTimer::getTime() {
 }
 
 void FMODTimer::setTime(unsigned int ms) {
-    FMOD_Channel_SetPosition(channel, ms, FMOD_TIMEUNIT_MS);
+    // The channel refuses a time past the music's end, and would play on where it was: it is sent
+    // to its end instead (nothing of the music belongs to that time) and the clock runs by itself.
+    alone = FMOD_Channel_SetPosition(channel, ms, FMOD_TIMEUNIT_MS) != FMOD_OK;
+    if (alone)
+        FMOD_Channel_SetPosition(channel, endTime, FMOD_TIMEUNIT_MS);
     anchorTo(ms);
 }
 
@@ -126,6 +132,8 @@ void FMODTimer::updateSDLTime(unsigned int ms) { anchorTo(ms); }
 void FMODTimer::anchorTo(unsigned int ms) {
     anchorAt(ms);
     clock.set(now(), ms);
+    if (alone)
+        clock.runAlone(now());
     frozen = ms;
 }
 
@@ -140,8 +148,9 @@ void FMODTimer::updateSystem() {
     bool playing = false;
     if (paused)
         return;
-    if (FMOD_Channel_IsPlaying(channel, &playing) != FMOD_OK || !playing) {
-        clock.runAlone(now());  // past the music's end
+    if (alone || FMOD_Channel_IsPlaying(channel, &playing) != FMOD_OK || !playing) {
+        alone = true;  // past the music's end
+        clock.runAlone(now());
         return;
     }
     unsigned int pos = 0;

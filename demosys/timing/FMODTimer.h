@@ -4,7 +4,8 @@
 // The music is the master: its samples are played as they are. After play or setTime the clock
 // starts when the music is heard (a few buffers later); while it plays the clock follows the
 // position heard, once a frame in updateSystem, by slightly changing its speed (SlewClock), and
-// never steps backwards. Past the music's end it runs on alone. Serves the music's spectrum to the effects.
+// never steps backwards. Past the music's end (played to it, or set past it) it runs on alone, and
+// the music is silent until the clock is set back within it. Serves the music's spectrum to the effects.
 //
 // Owns the sound system, the sound and two spectrum buffers; dispose() (also run by the destructor)
 // stops the music and releases the sound library.
@@ -26,10 +27,10 @@ public:
     // Stops the music and releases the sound library; safe to call again.
     bool dispose() override;
     void pause() override;
-    // Starts the music and re-anchors the clock to its position.
+    // Starts the music and re-anchors the clock to its position (past its end: to the clock's own).
     void play() override;
     unsigned int getTime() override;
-    // Moves the music and the clock.
+    // Moves the music and the clock. Past the music's end the clock runs on by itself from ms.
     void setTime(unsigned int ms) override;
     // Steers the clock toward the music heard, while it plays.
     void updateSystem() override;
@@ -56,4 +57,5 @@ private:
     std::string fileName;
     SlewClock clock;
     unsigned int frozen = 0;  // the time while paused
+    bool alone = false;       // the clock is past the music's end and keeps time by itself
 };

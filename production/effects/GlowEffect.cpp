@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Geometry.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/Texture.h"
@@ -23,6 +24,7 @@ void GlowEffect::init() {
 }
 
 void GlowEffect::blurPass(Shader* shader, FBO* source, FBO* into, unsigned int time) {
+    FrameScope scope(shader == blurX ? "blur_x" : "blur_y");
     FBO::bind(into);
     FBO::clearLater(into);
     shader->use();
@@ -41,13 +43,22 @@ void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    FBO::bind(blurSource);
-    FBO::clearLater(blurSource);
-    FBO::draw(glowSource);
+    if (kernelAmp->getValue(time) > 0.0f) {
+        {
+            FrameScope scope("downsample");
+            FBO::bind(blurSource);
+            FBO::clearLater(blurSource);
+            FBO::draw(glowSource);
+        }
+        blurPass(blurX, blurSource, horizontalTarget, time);
+        blurPass(blurY, horizontalTarget, verticalTarget, time);
+    } else {
+        // The blur scales its sum by the kernel amplitude: at 0 or below it is black whatever its
+        // source, and the glow source passes through.
+        FBO::clearNow(verticalTarget);
+    }
 
-    blurPass(blurX, blurSource, horizontalTarget, time);
-    blurPass(blurY, horizontalTarget, verticalTarget, time);
-
+    FrameScope scope("mix");
     FBO::bind(target);
     FBO::clearLater(target);
     mix->use();

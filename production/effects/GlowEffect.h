@@ -1,7 +1,8 @@
 #pragma once
 // Glow: the glow source (a frame an earlier effect rendered) is copied down into the small blur
 // source, graded so that only its bright parts remain, blurred in two separable Gaussian passes and
-// screen-blended over the full glow source into the target.
+// screen-blended over the full glow source into the target. With "kernel_amp" 0 or below there
+// is no glow: the blur is not drawn and the glow source passes through.
 //
 // The framebuffer and shader fields are set by the production and not owned; the tracks go to the
 // track group. Leaves depth testing and face culling enabled, as the scene effects expect.

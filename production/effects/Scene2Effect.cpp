@@ -7,6 +7,7 @@
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/VBO.h"
 #include "demosys/render/DeferredRenderer.h"
@@ -126,11 +127,11 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     renderer->renderLightBuffer2(scene, false);
 
     // Reflections: the mirrored spheres add to the floor's light, read from a copy of it.
+    FrameScope reflection("reflection");
     FBO* lightBuffer = renderer->getLightbuffer();
-    FBO::bind(lightBuffer2);
     FBO::clearLater(lightBuffer2);
     glDisable(GL_DEPTH_TEST);
-    FBO::draw(lightBuffer);
+    FBO::copy(lightBuffer, lightBuffer2);
     FBO::bind(lightBuffer);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -144,16 +145,18 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     reflectMask->setTextureUnit(1, "lightBuffer", FBO::getColorBuffer(lightBuffer2, 0));
     reflectMask->setUniform2f("screen", static_cast<float>(screen->getWidth()), static_cast<float>(screen->getHeight()));
     reflectMask->setUniform4f("color", 0.025f, 0.025f, 0.025f, 1.0f);
+    // The spheres are clones of one mesh, bound once for all of them.
     for (KRVObject* sphere : spheres) {
         glPushMatrix();
         glMultMatrixf(sphere->getGlobalMatrix().data());
-        sphere->draw(0, true);
+        sphere->getVBO()->drawInstanced();
         glPopMatrix();
     }
     reflectMask->release();
     mesh->releaseBuffers();
     glPopMatrix();
     glCullFace(GL_BACK);
+    reflection.end();
 
     FBO::bind(target);
     FBO::clearLater(target);

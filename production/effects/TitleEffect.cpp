@@ -57,6 +57,8 @@ void TitleEffect::drawPictures(unsigned int time) {
         const float alphas[] = {alpha, weight, weight * 0.5f, weight * 0.25f, weight * 0.125f};
         Texture* frames[] = {title1, title2, title3, title4, title5};
         for (int i = 0; i < 5; ++i) {
+            if (alphas[i] <= 0.0f)
+                continue;  // blends nothing in
             glColor4f(1, 1, 1, alphas[i]);
             frames[i]->drawQuadScaled(scale);
         }
@@ -72,14 +74,22 @@ void TitleEffect::draw(unsigned int time, unsigned int, FBO* target) {
     glBlendFunc(GL_ONE, GL_ONE);
     glTranslatef(transx->getValue(time), 0, 0);
 
-    FBO::clearNow(work);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, fade->getValue(time));
-    drawPictures(time);
-
-    FBO::bind(target);
-    glBlendFunc(GL_ONE, GL_ONE);
-    FBO::draw(work);
+    if (texindex->getValue(time) == 20.0f && blend->getValue(time) > 0.0f) {
+        // The title's frames cover each other in the work buffer before the sum is added.
+        FBO::clearNow(work);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 1, 1, fade->getValue(time));
+        drawPictures(time);
+        FBO::bind(target);
+        glBlendFunc(GL_ONE, GL_ONE);
+        FBO::draw(work);
+    } else if (fade->getValue(time) > 0.0f) {
+        // One picture (with "blend" at 0 the title's later frames weigh nothing) over black,
+        // added, is the picture weighted by its alpha added: it goes straight onto the target.
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glColor4f(1, 1, 1, fade->getValue(time));
+        drawPictures(time);
+    }
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     Geometry::PopAllMatrices();

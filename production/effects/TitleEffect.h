@@ -1,8 +1,10 @@
 #pragma once
 // Title cards: the title frames, the group logo or one member credit, chosen by "texindex", drawn
-// as a quad zoomed by "zoom", shifted by "transx" and faded by "fade" into a private work
-// framebuffer, which is then added onto the target. Index 20 layers the five title frames, the
-// later ones weighted by "blend" (halving each time); any index without a picture adds black.
+// as a quad zoomed by "zoom", shifted by "transx" and faded by "fade", and added onto the target.
+// Index 20 layers the five title frames, the later ones weighted by "blend" (halving each time),
+// in a private work framebuffer, which is then added; a single picture (or the first title frame
+// alone, with "blend" at 0) is added straight away, weighted by its alpha; any index without a
+// picture adds black.
 //
 // The eleven textures and the source framebuffer are set by the production and not owned (only
 // the source's size is used); the work framebuffer is made by init and owned. Leaves depth testing

@@ -23,9 +23,10 @@ trap cleanup EXIT
 xprop -root -spy >/dev/null 2>&1 &
 KEEPER_PID=$!
 
+# start_demo [FOLDER]: the demo, in FOLDER (where it reads resources.7z) or the project root.
 start_demo() {
   (cd "$SRC" && scripts/content >/dev/null)
-  (cd "$SRC" && exec "$BUILD/demo") >"$LOG" 2>&1 &
+  (cd "${1:-$SRC}" && exec "$BUILD/demo") >"$LOG" 2>&1 &
   DEMO_PID=$!
 }
 
@@ -59,9 +60,10 @@ wait_exit() {
 # click WINDOW X Y: a left click at window-relative coordinates.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-# start_launcher: starts the demo and waits for its launcher, whose window id goes to GUI.
+# start_launcher [FOLDER]: starts the demo (as start_demo) and waits for its launcher, whose window
+# id goes to GUI.
 start_launcher() {
-  start_demo
+  start_demo "$@"
   GUI=$(find_window "Korvane Demosys v.1.0" 20) || true
   [[ -n "$GUI" ]] || fail "the launcher did not appear"
 }

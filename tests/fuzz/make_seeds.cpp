@@ -19,6 +19,8 @@
 
 #include "FuzzTarget.h"
 #include "demosys/core/KRVDemosys.h"
+#include "demosys/sync/SyncProjectFile.h"
+#include "demosys/sync/SyncTimeline.h"
 #include "demosys/timeline/TrackSource.h"
 #include "demosys/timeline/TrackSystem.h"
 #include "demosys/timeline/TrackSystemIO.h"
@@ -111,6 +113,7 @@ void timelines() {
                       << "  # parameter\n";
         }
         seed("timeline", "checked" + std::to_string(i) + ".tl", joined({kSources[i], known.str()}));
+        seed("sync_project", "project" + std::to_string(i) + ".xml", SyncProjectFile::write(SyncTimeline::describe(*ts)));
 
         const fs::path folder = fs::temp_directory_path() / ("make_seeds_" + std::to_string(getpid()));
         fs::create_directories(folder);
@@ -187,6 +190,14 @@ void pictures() {
 
 }  // namespace
 
+// An editor's greeting-less stream: 4 tracks asked for, then every message once.
+void syncMessages() {
+    const std::string be = std::string("\0\0\0\x02", 4) + std::string("\0\0\0\x28", 4);
+    seed("sync_messages", "all", std::string("\x04", 1) + std::string(1, '\0') + be + std::string("\x3f\xc0\0\0\x01", 5) +
+                                     std::string(1, 1) + be + std::string(1, 3) + std::string("\0\0\x01\0", 4) +
+                                     std::string("\x04\x01\x05", 3));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: make_seeds <project root> <corpus folder>\n";
@@ -196,6 +207,7 @@ int main(int argc, char** argv) {
     std::cout.setstate(std::ios::failbit);  // the track storage logs every record
     scenes();
     timelines();
+    syncMessages();
     animations();
     shaders(argv[1]);
     pictures();

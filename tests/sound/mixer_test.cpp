@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "sound/Mixer.h"
+#include "tests/sound/ToneSpurs.h"
 
 using namespace std::chrono;
 using Clock = Mixer::Clock;
@@ -122,4 +124,99 @@ TEST(Mixer, PlaysToTheEndAndReportsItWhenItIsHeard) {
     d.m.stop();
     double frame = 0;
     EXPECT_EQ(d.m.heard(d.at(11), frame), nullptr);
+}
+
+namespace {
+// Noise at 44.1 kHz, so that every stretch of the output is unique.
+PcmData noiseSound(int frames) {
+    PcmData pcm;
+    pcm.rate = kRate;
+    uint32_t state = 7;
+    for (int i = 0; i < 2 * frames; ++i) {
+        state = state * 1664525u + 1013904223u;
+        pcm.samples.push_back(static_cast<int16_t>(static_cast<int>(state >> 16) - 32768));
+    }
+    return pcm;
+}
+
+// Plays `sound` for an output at `outputRate` from frame `from`, asked for in buffers of the
+// sizes in `pattern` (over and over) until `frames` are out.
+std::vector<int16_t> play(const PcmData& sound, int outputRate, uint64_t from, const std::vector<int>& pattern,
+                          size_t frames) {
+    Mixer m;
+    m.configure(outputRate, pattern[0], true);
+    const Clock::time_point t0 = Clock::now();
+    m.start(&sound, false, t0);
+    if (from) {
+        EXPECT_TRUE(m.setPosition(from, t0));
+    }
+    std::vector<int16_t> out(2 * frames);
+    for (size_t done = 0, b = 0; done < frames; ++b) {
+        const int n = static_cast<int>(std::min<size_t>(pattern[b % pattern.size()], frames - done));
+        m.render(out.data() + 2 * done, n, t0 + duration_cast<Clock::duration>(duration<double>(double(done) / outputRate)));
+        done += static_cast<size_t>(n);
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Mixer, ConvertsAToneToAnotherRateWithoutSpuriousComponents) {
+    for (const auto& rates : {std::pair{44100, 48000}, std::pair{48000, 44100}, std::pair{22050, 48000}}) {
+        const PcmData tone = tonePcm(rates.first, 10000, 3, 0.5);
+        double at = 0;
+        const double spur = spurDb(mixedOutput(tone, rates.second, kFrames, 2 * rates.second), rates.second / 2,
+                                   rates.second, 10000, at);
+        EXPECT_LT(spur, -80) << rates.first << " to " << rates.second << ": " << spur << " dB at " << at << " Hz";
+    }
+}
+
+TEST(Mixer, ConvertedOutputIsTheSameWhateverTheBufferSizesAndRunsOnAfterASeekAsFromTheStart) {
+    const PcmData pcm = noiseSound(3 * kRate);
+    for (const int outputRate : {48000, 32000}) {
+        // Until past the end: the end comes at the same frame too.
+        const size_t frames = static_cast<size_t>(3.2 * outputRate);
+        const std::vector<int16_t> whole = play(pcm, outputRate, 0, {1024}, frames);
+        EXPECT_EQ(play(pcm, outputRate, 0, {1, 7, 333, 4096, 64, 1000}, frames), whole) << outputRate;
+        EXPECT_NE(whole[2 * (3 * outputRate - 10)], 0);
+        EXPECT_EQ(whole[2 * (3 * outputRate + 10)], 0) << "silence after the end";
+
+        // Every 147th sound frame (44.1 kHz to 48 kHz), every 441st (to 32 kHz), falls on an
+        // output frame: from such a frame, the output is what playing from the start gives.
+        const uint64_t from = 441 * 40;
+        const size_t outFrom = static_cast<size_t>(from * outputRate / kRate);
+        const std::vector<int16_t> sought = play(pcm, outputRate, from, {512}, frames - outFrom);
+        int most = 0;
+        for (size_t i = 0; i < sought.size(); ++i)
+            most = std::max(most, std::abs(sought[i] - whole[2 * outFrom + i]));
+        EXPECT_LE(most, 1) << outputRate << ": the same samples, but for their rounding";
+    }
+}
+
+TEST(Mixer, HeardPositionCountsTheConversionDelay) {
+    // A click after a seek to a frame off the rates' common grid, for an output at 48 kHz.
+    PcmData pcm;
+    pcm.rate = kRate;
+    pcm.samples.assign(2 * 2 * kRate, 0);
+    const uint64_t click = kRate + 5000, seek = kRate + 1;
+    pcm.samples[2 * click] = pcm.samples[2 * click + 1] = 30000;
+    const int outputRate = 48000;
+    Mixer m;
+    m.configure(outputRate, kFrames, true);
+    const Clock::time_point t0 = Clock::now();
+    m.start(&pcm, true, t0);
+    ASSERT_TRUE(m.setPosition(seek, t0));
+    m.setPaused(false, t0);
+    std::vector<int16_t> out(2 * 8 * kFrames);
+    auto at = [&](double outputFrames) {
+        return t0 + duration_cast<Clock::duration>(duration<double>(outputFrames / outputRate));
+    };
+    for (int b = 0; b < 8; ++b)
+        m.render(out.data() + 2 * b * kFrames, kFrames, at(b * kFrames));
+    const size_t loudest = static_cast<size_t>(
+        std::max_element(out.begin(), out.end(), [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); }) -
+        out.begin()) / 2;
+    EXPECT_NEAR(double(loudest), double(click - seek) * outputRate / kRate, 1.0) << "the click where it belongs";
+    double heard = 0;
+    m.heard(at(loudest + kFrames), heard);  // one buffer queued ahead
+    EXPECT_NEAR(heard, double(click), 2.0) << "the click is heard when the position reaches it";
 }

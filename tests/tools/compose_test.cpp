@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,67 @@ TEST(LoudnessMeter, ReadsAReferenceSineAndItsTruePeakBetweenSamples) {
     EXPECT_NEAR(LoudnessMeter(sine.data(), 44100 * 3, 44100).range(), 0.0, 0.1);
 }
 
+// The broadcast tools' meter in ffmpeg reads the same figures off a programme of noise, tones,
+// a silence (gated out), bursts and a high inter-sample peak, written as a WAV.
+TEST(LoudnessMeter, AgreesWithFfmpegsMeter) {
+    const int rate = 44100;
+    std::vector<float> s(2 * 24 * rate);
+    // Noise mostly below 4 kHz: meters oversample differently near the Nyquist frequency, where
+    // music has little.
+    uint32_t state = 3;
+    double low1 = 0, low2 = 0;
+    auto noise = [&] {
+        state = state * 1664525u + 1013904223u;
+        low1 += 0.4 * (static_cast<int>(state >> 8) / double(1 << 24) - 0.5 - low1);
+        low2 += 0.4 * (low1 - low2);
+        return 2 * low2;
+    };
+    for (size_t f = 0; f < s.size() / 2; ++f) {
+        const double t = double(f) / rate;
+        double l = 0, r = 0;
+        if (t < 6)
+            l = r = 0.1 * noise();
+        else if (t < 12) {
+            l = 0.3 * std::sin(2 * M_PI * 1000 * t);
+            r = 0.2 * std::sin(2 * M_PI * 5000 * t);
+        } else if (t >= 14 && t < 23.5) {
+            l = (0.5 + 0.5 * std::sin(2 * M_PI * 4 * t)) * 0.6 * noise();
+            r = 0.5 * l;
+        } else if (t >= 23.6 && t < 23.9) {
+            // Three eighths of the rate (16.5 kHz, where oversampling filters differ), sampled
+            // 22.5 degrees off its crests: it peaks 0.7 dB above its samples; faded in and out, so
+            // that no edge overshoots.
+            const double fade = std::min(1.0, std::min(t - 23.6, 23.9 - t) / 0.05);
+            l = r = 0.9 * (0.5 - 0.5 * std::cos(M_PI * fade)) * std::sin(3 * M_PI / 4 * double(f) + M_PI / 8);
+        }
+        s[2 * f] = static_cast<float>(l);
+        s[2 * f + 1] = static_cast<float>(r);
+    }
+    TempDir dir;
+    const std::string wav = dir.path() + "/programme.wav";
+    AudioFile::writeWav(wav, s, rate);
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -nostats -i '" + wav + "' -filter_complex ebur128=peak=true -f null - 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, double> theirs;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        char name[16];
+        double value = 0;
+        if (std::sscanf(line, " %15[A-Za-z]: %lf", name, &value) == 2)
+            theirs[name] = value;  // the summary comes last
+    }
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    ASSERT_EQ(theirs.count("I") + theirs.count("LRA") + theirs.count("Peak"), 3u);
+    const LoudnessMeter ours(s.data(), 24 * rate, rate);
+    // ffmpeg prints one decimal.
+    EXPECT_NEAR(ours.integrated(), theirs["I"], 0.1 + 0.05);
+    EXPECT_NEAR(ours.range(), theirs["LRA"], 0.2 + 0.05);
+    EXPECT_NEAR(LoudnessMeter::truePeakDb(s.data(), 24 * rate), theirs["Peak"], 0.2 + 0.05);
+    EXPECT_NEAR(LoudnessMeter::truePeakDb(s.data(), 24 * rate), 20 * std::log10(0.9), 0.05);
+}
+
 TEST(Mastering, LimiterHoldsTruePeaksUnderTheCeilingAndLeavesQuietPartsAlone) {
     std::vector<float> s(2 * 44100);
     for (size_t f = 0; f < s.size() / 2; ++f) {
@@ -199,7 +261,7 @@ TEST_F(SongExcerpt, SameSourcesGiveTheSameSamples) {
     ASSERT_GT(options.from, 0);
     std::vector<float> again = Renderer::render(*composition, *arrangement, options, nullptr);
     Mastering::master(again, 44100, composition->song, false);
-    EXPECT_TRUE(AudioFile::wavBytes(again, 44100) == AudioFile::wavBytes(*excerpt, 44100));
+    EXPECT_TRUE(AudioFile::pcm16(again) == AudioFile::pcm16(*excerpt));
 }
 
 TEST_F(SongExcerpt, LengthFollowsTheTableAndLevelStaysUnderTheCeiling) {

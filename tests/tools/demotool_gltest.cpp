@@ -72,13 +72,27 @@ TEST_F(DemoToolTest, FrameIsRepeatableAndShowsTheShow) {
 
 TEST_F(DemoToolTest, BenchCountsFramesBySectionAndByEffectInstance) {
     std::string out;
-    ASSERT_EQ(0, tool("bench --size 160x90 --fps 5 --from 00:01:000 --to 00:05:000 --sections sections.txt", &out))
+    ASSERT_EQ(0, tool("bench --size 160x90 --fps 5 --from 00:01:000 --to 00:05:000 --sections sections.txt"
+                      " --json bench.json",
+                      &out))
         << out;
     // 20 frames at 200 ms steps: 5 in "first", 10 in "second", 5 in "third"; both instances in
     // all but the 5 from 4 s on, where the small production draws nothing.
     for (const char* row : {"first +00:00:000 +5 ", "second +00:02:000 +10 ", "third +00:04:000 +5 ",
                             "warp_effect +15\n", "blur_effect +15\n"})
         EXPECT_TRUE(std::regex_search(out, std::regex(std::string("\n") + row))) << row << " in\n" << out;
+    // The time of each instance per section (frames, GPU mean and 95th percentile, CPU the same),
+    // in the table and in the JSON.
+    const std::string times = "( +[0-9]+\\.[0-9]+){4}\n";
+    for (const char* row : {"second 00:02:000 +frames +GPU mean +GPU p95 +CPU mean +CPU p95\n",
+                            "  warp_effect +10", "  blur_effect +10"})
+        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("\n") + row + (row[0] == ' ' ? times : ""))))
+            << row << " in\n" << out;
+    const std::string json = readWholeFile(dir.path() + "/bench.json");
+    EXPECT_TRUE(std::regex_search(json, std::regex("\"name\": \"warp_effect\", \"frames\": 10, \"gpu_ms_mean\": [0-9.e-]+, "
+                                                   "\"gpu_ms_p95\": [0-9.e-]+, \"cpu_ms_mean\": [0-9.e-]+, "
+                                                   "\"cpu_ms_p95\": [0-9.e-]+\\}")))
+        << json;
 }
 
 TEST_F(DemoToolTest, BadArgumentsAreRefusedWithAReason) {

@@ -1,29 +1,33 @@
 #pragma once
-// Loudness of a stereo signal as broadcast meters measure it: K-weighted mean square over 400 ms
-// blocks in 100 ms steps, gated at -70 LUFS and 10 LU below the ungated mean (integrated
-// loudness); the spread of 3 s short-term loudness (loudness range); and the true peak, the
-// largest value of the signal oversampled four times.
+// Loudness of a stereo signal as broadcast meters measure it: by libebur128, integrated loudness
+// (K-weighted mean square over 400 ms blocks in 100 ms steps, gated at -70 LUFS and 10 LU below
+// the ungated mean) and loudness range (the spread of 3 s short-term loudness); and the true peak,
+// the largest value of the signal oversampled eight times by libsoxr. (libebur128's own four-times
+// oversampling reads the soundtrack's peaks up to 0.4 dB off, either way; four points a frame
+// alone miss up to 0.1 dB between them.)
 #include <cstdint>
 #include <vector>
 
 class LoudnessMeter {
 public:
-    // Measures interleaved stereo: `frames` frames.
+    // Measures interleaved stereo: `frames` frames. The samples must outlive the meter.
     LoudnessMeter(const float* stereo, int64_t frames, int rate);
 
-    // Integrated loudness of the 400 ms blocks that lie inside [from, to) (frames); -inf when
-    // there are none above the absolute gate.
+    // Integrated loudness of frames [from, to), measured on their own; -inf when no 400 ms block
+    // of it is above the absolute gate.
     double integrated(int64_t from, int64_t to) const;
-    double integrated() const { return integrated(0, frames_); }
-    double range() const;  // LU
+    double integrated() const { return integrated_; }
+    double range() const { return range_; }  // LU
 
-    // Per frame n, the largest magnitude of either channel between frames n and n + 1,
-    // interpolated to four points a frame.
+    // Per frame n, the largest magnitude of either channel at the eight oversampled points from
+    // frame n on (frame n itself the first).
     static void truePeaks(const float* stereo, int64_t frames, std::vector<float>& peaks);
     static double truePeakDb(const float* stereo, int64_t frames);
 
 private:
+    const float* stereo_;
     int64_t frames_;
-    int step_;                    // frames in 100 ms
-    std::vector<double> steps_;  // K-weighted sum of squares (both channels) per 100 ms step
+    int rate_;
+    double integrated_;
+    double range_;
 };

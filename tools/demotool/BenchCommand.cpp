@@ -14,6 +14,7 @@
 #include <streambuf>
 
 #include "demosys/core/KRVDemosys.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/timeline/TrackSystem.h"
 #include "tools/compose/SectionTable.h"
 #include "tools/demotool/Commands.h"
@@ -28,6 +29,9 @@ const char* const kHelp =
     "  without vertical sync, and prints per section the frame rate's median and 5th percentile\n"
     "  (the slow frames), the frames each effect instance was drawn in, the load time of each\n"
     "  loader step and the peak memory; as a table, and as JSON with --json for comparing runs.\n"
+    "  Per section it also prints the time of each effect instance and of each of its passes per\n"
+    "  frame drawn, mean and 95th percentile: GPU time by GL timestamp queries, CPU time on the\n"
+    "  drawing thread (\"target_clears\" is the framebuffers cleared after every frame).\n"
     "  Needs an X display. In a GL-checking build (scripts/build --gl-check) it also prints how\n"
     "  many GL errors the effects left.\n"
     "options:\n"
@@ -68,10 +72,32 @@ private:
     std::string line;
 };
 
+// The times of one profiled stretch (an effect instance or a pass) over the frames it ran in.
+struct StretchFigures {
+    std::string name;
+    int depth = 0;
+    std::vector<double> gpuMs, cpuMs;
+};
+
 struct SectionFigures {
     std::string name;
     unsigned int startMs = 0;
     std::vector<double> fps;
+    std::vector<StretchFigures> stretches;  // a stretch first seen goes after the one before it
+
+    void add(const std::vector<FrameProfiler::Row>& rows) {
+        size_t next = 0;
+        for (const FrameProfiler::Row& row : rows) {
+            auto it = std::find_if(stretches.begin(), stretches.end(),
+                                   [&](const StretchFigures& f) { return f.name == row.name; });
+            if (it == stretches.end())
+                it = stretches.insert(stretches.begin() + static_cast<std::ptrdiff_t>(std::min(next, stretches.size())),
+                                      {row.name, row.depth, {}, {}});
+            it->gpuMs.push_back(row.gpuMs);
+            it->cpuMs.push_back(row.cpuMs);
+            next = static_cast<size_t>(it - stretches.begin()) + 1;
+        }
+    }
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -80,6 +106,13 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const size_t i = static_cast<size_t>(std::floor(p * (v.size() - 1) + 0.5));
     return v[std::min(i, v.size() - 1)];
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
 std::string jsonString(const std::string& s) {
@@ -125,9 +158,9 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
 
     std::vector<SectionFigures> sections;
     for (size_t i = 0; i + 1 < rows.size(); ++i)
-        sections.push_back({rows[i].name, rows[i].timeMs, {}});
+        sections.push_back({rows[i].name, rows[i].timeMs, {}, {}});
     if (sections.empty() || sections.front().startMs > from)
-        sections.insert(sections.begin(), {"(before the sections)", 0, {}});
+        sections.insert(sections.begin(), {"(before the sections)", 0, {}, {}});
 
     const long frames = std::lround((to - from) * static_cast<double>(fps) / 1000.0);
     // Frames each effect instance was drawn in, by name: a checking run shows it covered them all.
@@ -135,11 +168,14 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
     std::vector<std::pair<std::string, long>> drawn;
     for (int i = 0; i < tracks->size(); ++i)
         drawn.emplace_back(tracks->getTrackGroup(i)->getName(), 0);
+    FrameProfiler profiler;
+    FrameProfiler::setCurrent(&profiler);
     ProgressLine progress("bench", frames);
     session.jumpTo(from);
     for (long n = 0; n < frames; ++n) {
         const unsigned int t = from + static_cast<unsigned int>(std::lround(n * 1000.0 / fps));
         const Clock::time_point begin = Clock::now();
+        profiler.beginFrame();
         session.drawAt(t);
         SDL_GL_SwapBuffers();
         glFinish();
@@ -148,11 +184,13 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         while (s + 1 < sections.size() && sections[s + 1].startMs <= t)
             ++s;
         sections[s].fps.push_back(1.0 / std::max(seconds, 1e-6));
+        sections[s].add(profiler.endFrame());
         for (auto& instance : drawn)
             instance.second += tracks->isEffectActive(instance.first) ? 1 : 0;
         progress.update(n + 1, ToolArgs::formatTime(t));
     }
     progress.finish();
+    FrameProfiler::setCurrent(nullptr);
 
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
@@ -193,10 +231,29 @@ int runBench(const ToolArgs& args, const ProductionHooks& production) {
         std::printf("%-22s %9s %7zu %11.1f %11.1f\n", s.name.c_str(), ToolArgs::formatTime(s.startMs).c_str(),
                     s.fps.size(), median, p5);
         json << (firstSection ? "" : ",") << "\n    {\"name\": " << jsonString(s.name) << ", \"start_ms\": " << s.startMs
-             << ", \"frames\": " << s.fps.size() << ", \"median_fps\": " << median << ", \"p5_fps\": " << p5 << "}";
+             << ", \"frames\": " << s.fps.size() << ", \"median_fps\": " << median << ", \"p5_fps\": " << p5
+             << ",\n     \"effects\": [";
+        for (size_t i = 0; i < s.stretches.size(); ++i) {
+            const StretchFigures& f = s.stretches[i];
+            json << (i ? "," : "") << "\n      {\"name\": " << jsonString(f.name) << ", \"frames\": " << f.gpuMs.size()
+                 << ", \"gpu_ms_mean\": " << mean(f.gpuMs) << ", \"gpu_ms_p95\": " << percentile(f.gpuMs, 0.95)
+                 << ", \"cpu_ms_mean\": " << mean(f.cpuMs) << ", \"cpu_ms_p95\": " << percentile(f.cpuMs, 0.95) << "}";
+        }
+        json << "]}";
         firstSection = false;
     }
     json << "\n  ],\n  \"peak_memory_mb\": " << peakMb << "\n}\n";
+    std::printf("\nmilliseconds per frame drawn, GPU time%s and CPU time\n",
+                profiler.hasGpuTimes() ? "" : " (no timer queries: 0)");
+    for (const SectionFigures& s : sections) {
+        if (s.fps.empty())
+            continue;
+        std::printf("\n%-34s %7s %9s %9s %9s %9s\n", (s.name + " " + ToolArgs::formatTime(s.startMs)).c_str(),
+                    "frames", "GPU mean", "GPU p95", "CPU mean", "CPU p95");
+        for (const StretchFigures& f : s.stretches)
+            std::printf("  %-32s %7zu %9.2f %9.2f %9.2f %9.2f\n", FrameProfiler::Row::label(f.name, f.depth).c_str(), f.gpuMs.size(),
+                        mean(f.gpuMs), percentile(f.gpuMs, 0.95), mean(f.cpuMs), percentile(f.cpuMs, 0.95));
+    }
     std::printf("\n%-34s %7s\n", "effect instance", "frames");
     for (const auto& instance : drawn)
         std::printf("%-34s %7ld\n", instance.first.c_str(), instance.second);

@@ -15,7 +15,8 @@ const char* const kUsage =
     "commands:\n"
     "  frame TIME    the show at a time to a PNG\n"
     "  capture       the show or a range to an MP4 with the soundtrack (ffmpeg)\n"
-    "  play          a development player: pause, seek, sections, loop, shader and timeline reload\n"
+    "  play          a development player: pause, seek, sections, loop, shader and timeline reload,\n"
+    "                live editing from a sync editor\n"
     "  strip         the show at a frame a second: contact sheet, brightness against loudness\n"
     "  bench         frame rates per section, load time by step and peak memory\n"
     "  copyscript    writes the shell script that packs every file the demo loads\n"
@@ -37,8 +38,8 @@ int demoToolMain(int argc, char** argv, const ProductionHooks& production) {
                                        {"archive"}),
                               production);
         if (command == "play")
-            return runPlay(ToolArgs(argc, argv, 2, {"start", "loop", "size", "quality", "sections", "shots"},
-                                    {"archive", "vsync"}),
+            return runPlay(ToolArgs(argc, argv, 2, {"start", "loop", "size", "quality", "sections", "shots", "timeline"},
+                                    {"archive", "vsync"}, {"sync"}),
                            production);
         if (command == "strip")
             return runStrip(ToolArgs(argc, argv, 2,

@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "demosys/core/KRVDemosys.h"
 #include "demosys/core/ScreenMetrics.h"
+#include "demosys/gpu/FrameProfiler.h"
 #include "demosys/loader/ResourceLoader.h"
 #include "demosys/timing/Timer.h"
 #include "tools/compose/SectionTable.h"
 #include "tools/demotool/Commands.h"
+#include "tools/demotool/PlaySync.h"
 #include "tools/demotool/ShowSession.h"
 #include "tools/demotool/TextOverlay.h"
 #include "tools/demotool/ToolArgs.h"
@@ -37,7 +40,8 @@ const char* const kHelp =
     "    F12            screenshot of the show (without the readout) to a PNG\n"
     "    Escape         quit\n"
     "  The readout shows the time, the row, the section, the frame rate (current, min and max over\n"
-    "  the last 3 seconds), the loop and the last reload error.\n"
+    "  the last 3 seconds), the loop, the last reload error and the time of each effect instance\n"
+    "  and pass in the current frame (GPU time by GL timestamp queries, then CPU time, in ms).\n"
     "options:\n"
     "  --start TIME      start at TIME (mm:ss:mmm or a row)\n"
     "  --loop FROM-TO    loop this range (times as for --start)\n"
@@ -46,7 +50,12 @@ const char* const kHelp =
     "  --vsync           wait for vertical sync\n"
     "  --sections FILE   section table (default production/content/music/sections.txt)\n"
     "  --shots PREFIX    screenshot file prefix (default shot-): PREFIX + time + .png\n"
-    "  --archive         read resources.7z instead of the resources/ folder\n";
+    "  --archive         read resources.7z instead of the resources/ folder\n"
+    "  --sync [HOST:PORT]  live editing: connects to a sync editor (default 127.0.0.1:1338), asks\n"
+    "                    for every track of the timeline, applies its keys, follows its row and\n"
+    "                    pause, reports the row; reconnects every second when it is gone\n"
+    "  --timeline FILE   the timeline source the editor's save writes (default\n"
+    "                    production/content/timeline/brimlock.tl)\n";
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
@@ -61,6 +70,30 @@ public:
         log("loop " + ToolArgs::formatTime(from) + " to " + ToolArgs::formatTime(to));
     }
 
+    // Live editing from a sync editor at address (see PlaySync), its saves going to source.
+    void startSync(const std::string& address, const std::string& source) {
+        if (!KRVDemosys::tracks)
+            throw std::runtime_error("--sync: the production loaded no timeline");
+        PlaySync::Player hooks;
+        hooks.seek = [this](unsigned int ms) { seek(ms); };
+        hooks.pause = [this](bool paused) { setPaused(paused); };
+        hooks.time = [this] { return timer->getTime(); };
+        hooks.log = [this](const std::string& line) { log(line); };
+        sync = std::make_unique<PlaySync>(address, source, hooks);
+    }
+
+    void setPaused(bool paused) {
+        if (paused == timer->isPaused())
+            return;
+        if (paused) {
+            timer->pause();
+            log("paused at " + ToolArgs::formatTime(timer->getTime()));
+        } else {
+            timer->play();
+            log("resumed at " + ToolArgs::formatTime(timer->getTime()));
+        }
+    }
+
     void seek(unsigned int ms) {
         const unsigned int end = session.endTime();
         ms = std::max(session.startTime(), std::min(ms, end));
@@ -73,6 +106,8 @@ public:
         if (!overlay.init(kFont, 15, error))
             std::cout << "play: no readout: " << error << std::endl;
         while (!quit) {
+            if (sync)
+                sync->update(timer->getRow());
             timer->updateSystem();
             unsigned int time = timer->getTime();
             if (loopTo > loopFrom && time >= loopTo) {
@@ -87,7 +122,13 @@ public:
             }
             const unsigned int row = timer->getRow();
             const unsigned int frameTime = timer->updateFrameTime(time);
+            // Timed only while the readout shows it: reading the timestamps waits for the frame.
+            FrameProfiler::setCurrent(showReadout ? &profiler : nullptr);
+            profiler.beginFrame();
             session.demo().drawFrame(time, row, frameTime);
+            FrameProfiler::setCurrent(nullptr);
+            if (showReadout)
+                frameRows = profiler.endFrame();
             if (shotPending)
                 screenshot(time);
             if (showReadout)
@@ -131,13 +172,7 @@ private:
             quit = true;
             break;
         case SDLK_SPACE:
-            if (timer->isPaused()) {
-                timer->play();
-                log("resumed at " + ToolArgs::formatTime(timer->getTime()));
-            } else {
-                timer->pause();
-                log("paused at " + ToolArgs::formatTime(timer->getTime()));
-            }
+            setPaused(!timer->isPaused());
             break;
         case SDLK_LEFT:
             seek(time > 1000 ? time - 1000 : 0);
@@ -186,10 +221,13 @@ private:
             }
             break;
         case SDLK_F6:
-            if (session.demo().getLoader()->reloadTrackData())
+            if (session.demo().getLoader()->reloadTrackData()) {
                 trackError.clear();
-            else
+                if (sync)
+                    sync->reloaded();
+            } else {
                 trackError = session.demo().getLoader()->getErrorMessage();
+            }
             break;
         case SDLK_F12:
             shotPending = true;
@@ -241,6 +279,15 @@ private:
         lines.push_back(line);
         if (loopTo > loopFrom)
             lines.push_back("loop " + ToolArgs::formatTime(loopFrom) + " - " + ToolArgs::formatTime(loopTo));
+        if (sync)
+            lines.push_back(sync->status());
+        if (!frameRows.empty())
+            lines.push_back("effect / pass             GPU ms CPU ms");
+        for (const FrameProfiler::Row& r : frameRows) {
+            std::snprintf(line, sizeof line, "%-24s %7.2f %6.2f", FrameProfiler::Row::label(r.name, r.depth).c_str(),
+                          r.gpuMs, r.cpuMs);
+            lines.push_back(line);
+        }
         for (const std::string* error : {&shaderError, &trackError}) {
             std::istringstream text(*error);
             std::string l;
@@ -255,6 +302,9 @@ private:
     std::vector<SectionRow> sections;
     std::string shotPrefix;
     TextOverlay overlay;
+    FrameProfiler profiler;
+    std::vector<FrameProfiler::Row> frameRows;
+    std::unique_ptr<PlaySync> sync;
     std::deque<unsigned int> ticks;
     std::string shaderError, trackError;
     unsigned int loopFrom = 0, loopTo = 0;
@@ -283,6 +333,11 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
             throw std::runtime_error("--loop '" + range + "' is empty");
     }
     const unsigned int start = args.time("start").value_or(0);
+    if (args.has("sync")) {
+        std::string host;
+        int port = 0;
+        PlaySync::parseAddress(args.text("sync", ""), host, port);  // a bad address fails before loading
+    }
     std::vector<SectionRow> sections;
     const std::string sectionFile = args.text("sections", "production/content/music/sections.txt");
     try {
@@ -302,6 +357,8 @@ int runPlay(const ToolArgs& args, const ProductionHooks& production) {
     Player player(session, sections, args.text("shots", "shot-"));
     if (loopTo > loopFrom)
         player.setLoop(loopFrom, loopTo);
+    if (args.has("sync"))
+        player.startSync(args.text("sync", ""), args.text("timeline", "production/content/timeline/brimlock.tl"));
     if (args.has("start"))
         player.seek(start);
     else if (loopTo > loopFrom)

@@ -7,7 +7,7 @@
 #include "demosys/timing/KRVTime.h"
 
 ToolArgs::ToolArgs(int argc, char** argv, int first, const std::set<std::string>& valued,
-                   const std::set<std::string>& flags) {
+                   const std::set<std::string>& flags, const std::set<std::string>& optional) {
     for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0 || arg == "--") {
@@ -17,6 +17,9 @@ ToolArgs::ToolArgs(int argc, char** argv, int first, const std::set<std::string>
         const std::string name = arg.substr(2);
         if (name == "help" || flags.count(name)) {
             values[name] = "";
+        } else if (optional.count(name)) {
+            const bool given = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
+            values[name] = given ? argv[++i] : "";
         } else if (valued.count(name)) {
             if (i + 1 >= argc)
                 throw std::runtime_error("option " + arg + " needs a value");

@@ -10,9 +10,11 @@
 
 class ToolArgs {
 public:
-    // `valued`: options that take a value; `flags`: options that take none. "--help" is always known.
+    // `valued`: options that take a value; `flags`: options that take none; `optional`: options
+    // that take the next word as their value unless it is missing or another option (then "").
+    // "--help" is always known.
     ToolArgs(int argc, char** argv, int first, const std::set<std::string>& valued,
-             const std::set<std::string>& flags);
+             const std::set<std::string>& flags, const std::set<std::string>& optional = {});
 
     bool has(const std::string& name) const { return values.count(name) != 0; }
     const std::vector<std::string>& positional() const { return words; }

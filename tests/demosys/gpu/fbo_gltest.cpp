@@ -300,6 +300,30 @@ TEST_F(FBOTest, DrawShowsColourBufferZeroScaledWithIdentityMatrices) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+TEST_F(FBOTest, CopyMovesColourBufferZeroPixelForPixelAndLeavesTheTargetBound) {
+    // Every pixel a different colour, so a shifted or filtered copy shows.
+    std::vector<unsigned char> px(8 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<unsigned char>(i * 7 + 3);
+    FBO from(8, 4, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+    FBO to(8, 4, true, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+    glBindTexture(GL_TEXTURE_2D, FBO::getColorBuffer(&from, 0)->getID());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 4, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_BLEND);  // a block transfer ignores the drawing state
+    glBlendFunc(GL_ONE, GL_ONE);
+
+    FBO::copy(&from, &to);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(static_cast<GLint>(FBO::getID(&to)), boundFramebuffer());
+    GLint read = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING_EXT, &read);
+    EXPECT_EQ(static_cast<GLint>(FBO::getID(&to)), read);
+    std::vector<unsigned char> got(px.size());
+    glReadPixels(0, 0, 8, 4, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
+    EXPECT_EQ(px, got);
+}
+
 TEST_F(FBOTest, CubeFacesRenderOneAtATime) {
     FBO target(8, 8, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
     FBO::bind(&target);

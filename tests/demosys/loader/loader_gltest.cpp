@@ -511,6 +511,16 @@ INSTANTIATE_TEST_SUITE_P(
                         d.shaders.push_back({"s", "nomain", {}});
                     },
                     "Error while linking shader pair\nShader: nomain\n", true},
+        FailureCase{"TrackStartsAndStopsOutOfStep",
+                    [](TempDir& t, FixtureDefinition&) {
+                        // on_effect's start/stop track, priority 0: two starts, at 4 and 8 ms.
+                        auto i = [](int v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+                        t.write("resources/tracks/index.list", i(1) + "on_effect.track" + '\0' + i(0));
+                        t.write("resources/tracks/track.data", i(0) + i(2) + i(4) + i(1) + '\0' + i(8) + i(1) + '\0');
+                    },
+                    "Track data 'resources/tracks/track.data': a start/stop track's starts and stops do not "
+                    "alternate (the log above names it)",
+                    false},
         FailureCase{"MissingTrackPack",
                     [](TempDir&, FixtureDefinition&) { std::filesystem::remove("resources/tracks/index.list"); },
                     "Track index 'resources/tracks/index.list'", true}),

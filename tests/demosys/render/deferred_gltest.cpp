@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "demosys/gpu/FBOCube.h"
+#include "demosys/gpu/VBO.h"
 #include "demosys/gpu/Texture.h"
 #include "demosys/scene/KRVLight.h"
 #include "demosys/scene/KRVMaterial.h"
@@ -198,6 +199,51 @@ TEST_F(DeferredTest, ObjectsWithoutAMaterialAndTheirRunShowTheDefaultMaterial) {
         EXPECT_GT(px[0], 150) << "at x " << top.x;
         EXPECT_GT(px[0], px[2] + 100) << "at x " << top.x;  // red with a grey highlight
     }
+}
+
+// The unit volumes' triangles, read back from their array buffers.
+std::vector<V3> volumeTriangles(VBO* mesh) {
+    std::vector<float> xyz(3 * static_cast<size_t>(mesh->getVertexCount()));
+    mesh->bindBuffers();
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(xyz.size() * sizeof(float)), xyz.data());
+    mesh->releaseBuffers();
+    std::vector<V3> v;
+    for (size_t i = 0; i < xyz.size(); i += 3)
+        v.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+    return v;
+}
+
+// Whether p lies on the inner side of every face (counter-clockwise seen from outside), within eps.
+bool insideEveryFace(const std::vector<V3>& t, V3 p, float eps) {
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const V3 n = cross(t[i + 1] - t[i], t[i + 2] - t[i]);
+        if (n.dot(p - t[i]) > eps * n.length())
+            return false;
+    }
+    return true;
+}
+
+TEST_F(DeferredTest, LightVolumesHoldTheWholeReachOfTheirLightAndFaceOutward) {
+    // A point light reaches the unit sphere, a cone light the cone from the origin down -Z to a
+    // circle of radius 0.5 at z = -1: every point of them must lie inside its volume, or its far
+    // faces would cut light off. The volume's centre lies inside every face only when all faces
+    // wind outward, which the far-face pass relies on.
+    const std::vector<V3> cube = volumeTriangles(DeferredRenderer::getUnitCube());
+    const std::vector<V3> cone = volumeTriangles(DeferredRenderer::getUnitCone());
+    ASSERT_FALSE(cube.empty());
+    ASSERT_FALSE(cone.empty());
+    EXPECT_TRUE(insideEveryFace(cube, V3(0, 0, 0), 0.0f));
+    EXPECT_TRUE(insideEveryFace(cone, V3(0, 0, -0.5f), 0.0f));
+    for (int i = 0; i <= 24; ++i)
+        for (int j = 0; j < 48; ++j) {
+            const float theta = 3.1415927f * static_cast<float>(i) / 24.0f;
+            const float phi = 2.0f * 3.1415927f * static_cast<float>(j) / 48.0f;
+            const V3 onSphere(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            EXPECT_TRUE(insideEveryFace(cube, onSphere, 1e-5f)) << theta << " " << phi;
+            if (i == 0) {
+                EXPECT_TRUE(insideEveryFace(cone, V3(0.5f * std::cos(phi), 0.5f * std::sin(phi), -1), 1e-5f)) << phi;
+            }
+        }
 }
 
 TEST_F(DeferredTest, PointLightFadesToNothingAtItsRadius) {

@@ -58,6 +58,9 @@ TEST(TrackInterpolate, EveryCodeAtTheMiddleOfASegment) {
         EXPECT_FLOAT_EQ(t->getValue(1000), 1.0f) << "on the last key, code " << c.code;
         EXPECT_FLOAT_EQ(t->getValue(5000), 1.0f) << "after the last key, code " << c.code;
     }
+    // smooth meets linear at the middle; at t = 0.25 it is t^2 (3 - 2t).
+    std::unique_ptr<TrackInterpolate> smooth(makeParam({{0, Code::SMOOTH, 0.0f}, {20, Code::LINEAR, 1.0f}}));
+    EXPECT_FLOAT_EQ(smooth->getValue(250), 0.15625f);
 }
 
 TEST(TrackInterpolate, FractionalRowsAndStepEdges) {

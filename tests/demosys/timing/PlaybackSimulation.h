@@ -9,10 +9,12 @@
 // or late by a random jitter, or one of them much later; a callback later than the queued sound
 // lasts starves the device, which then starts again from that callback.
 //
-// The sound counts its frames (left = frame mod 32768, right the same half a turn later), so the
-// position of every output frame is read back from its samples: steps that are not the expected
-// one are discontinuities; the pace over stretches of 8192 frames gives the rate changes; the
-// position heard at a moment is what the device plays then.
+// The sound counts its frames (left a triangle that rises by one a frame for 32768 frames, then
+// falls back; right the same a quarter turn later), so the position of every output frame is read
+// back from its samples: steps that are not the expected one are discontinuities; the pace over
+// stretches of 8192 frames gives the rate changes; the position heard at a moment is what the
+// device plays then. (A triangle, not a saw: its corners are gentle enough that a rate converter
+// reproduces its slopes to a fraction of a step.)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,9 +58,13 @@ inline PlaybackFigures simulatePlayback(const PlaybackPattern& p) {
     sound.rate = p.soundRate;
     const size_t frames = static_cast<size_t>((p.seconds + 2) * p.soundRate);
     sound.samples.resize(2 * frames);
+    const auto triangle = [](size_t phase) {
+        phase %= 65536;
+        return static_cast<int16_t>(phase < 32768 ? phase : 65535 - phase);
+    };
     for (size_t i = 0; i < frames; ++i) {
-        sound.samples[2 * i] = static_cast<int16_t>(i % 32768);
-        sound.samples[2 * i + 1] = static_cast<int16_t>((i + 16384) % 32768);
+        sound.samples[2 * i] = triangle(i);
+        sound.samples[2 * i + 1] = triangle(i + 16384);
     }
     const double step = double(p.soundRate) / p.outputRate;  // sound frames per output frame
     const double devRate = p.outputRate * (1 + p.ppm * 1e-6);  // frames per ms below
@@ -85,11 +91,16 @@ inline PlaybackFigures simulatePlayback(const PlaybackPattern& p) {
         return ((seed >> 8) % 20001 / 10000.0 - 1.0) * p.jitterMs;
     };
     // Reads a sound position back from one output frame, next to the previous position: from the
-    // channel that is far from its wrap there (resampling blurs the frames on either side of it).
+    // channel that is on a slope there, far from its corners (rate conversion rounds them).
     const auto decode = [&](const int16_t* f, double previous) {
-        const double turn = std::fmod(previous, 32768.0);
-        const double mod = (turn >= 8192 && turn < 24576) ? f[0] : std::fmod(f[1] + 16384.0, 32768.0);
-        return previous + std::remainder(mod - previous, 32768.0);
+        double phase = std::fmod(previous, 65536.0);
+        int channel = 0;
+        if (std::fmod(phase, 32768.0) < 8192 || std::fmod(phase, 32768.0) >= 24576) {
+            channel = 1;
+            phase = std::fmod(phase + 16384, 65536.0);
+        }
+        const double now = phase < 32768 ? f[channel] : 65535.0 - f[channel];
+        return previous + std::remainder(now - phase, 65536.0);
     };
     double recoverUntil = playAt + 1000;  // the first second, and a second after an underrun
     const auto heardAt = [&](double ms) -> double {  // sound position heard, -1 before the music
@@ -173,7 +184,9 @@ inline PlaybackFigures simulatePlayback(const PlaybackPattern& p) {
                     continue;
                 }
                 const double pos = decode(f, position.back());
-                if (std::fabs(pos - position.back() - step) >= 1)
+                // The right channel starts with a step out of silence, which rate conversion
+                // rounds (it rings for a few hundred frames): the check starts after it.
+                if (position.size() > 512 && std::fabs(pos - position.back() - step) >= 1)
                     ++fig.discontinuities;
                 position.push_back(pos);
             }

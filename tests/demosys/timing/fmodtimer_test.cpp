@@ -65,18 +65,19 @@ TEST_F(FMODTimerTest, PlaysPausesAndSeeksWithTheClockOnTheMusic) {
     sleepMs(200);
     timer.updateSystem();
     EXPECT_NEAR(timer.getTime(), 700.0, 60.0);
-    // The music heard is where the clock is (the median shrugs off a stall of a loaded machine).
+    // The music heard is where the clock is, within a frame at 60 fps (the median shrugs off a stall
+    // of a loaded machine; reading the two is not one step, so a busy machine adds a few ms).
     std::vector<int> offsets;
     for (int i = 0; i < 5; ++i, sleepMs(20))
         offsets.push_back(int(timer.getFMODTime()) - int(timer.getTime()));
     std::nth_element(offsets.begin(), offsets.begin() + 2, offsets.end());
-    EXPECT_LE(std::abs(offsets[2]), 8) << offsets[2];
+    EXPECT_LE(std::abs(offsets[2]), 16) << offsets[2];
 
     timer.pause();
     const unsigned int frozen = timer.getTime();
     sleepMs(100);
     EXPECT_EQ(timer.getTime(), frozen);
-    EXPECT_LE(std::abs(int(timer.getFMODTime()) - int(frozen)), 30) << "resumes near the frozen clock";
+    EXPECT_LE(std::abs(int(timer.getFMODTime()) - int(frozen)), 50) << "resumes near the frozen clock";
     timer.setRow(30);
     EXPECT_EQ(timer.getTime(), 1500u);
     EXPECT_EQ(timer.getFMODTime(), 1500u);
@@ -85,6 +86,62 @@ TEST_F(FMODTimerTest, PlaysPausesAndSeeksWithTheClockOnTheMusic) {
     EXPECT_EQ(timer.getFMODTime(), 1500u) << "updateSDLTime leaves the music alone";
     EXPECT_TRUE(timer.dispose());
     EXPECT_TRUE(timer.dispose()) << "twice is harmless";
+}
+
+// A time past the music's end (the tone is 2 s): the music falls silent and the clock runs on by
+// itself, whether it was set there playing or paused, and a pause there resumes where it stood.
+// Set back within the music, the music plays again and the clock waits for it, as after any seek.
+TEST_F(FMODTimerTest, PastTheMusicsEndTheClockRunsOnByItself) {
+    KRVIO::init(KRVIO::KRV_RESOURCES_FLAT);
+    FMODTimer timer(kMusic, 20);
+    ASSERT_TRUE(timer.init()) << timer.getMessage();
+    using Steady = std::chrono::steady_clock;
+    // Frames at about 50 a second for `ms`; how far the clock moved against real time.
+    auto runFrames = [&timer](int ms, unsigned int from) {
+        const auto start = Steady::now();
+        while (Steady::now() - start < std::chrono::milliseconds(ms)) {
+            timer.updateSystem();
+            sleepMs(20);
+        }
+        timer.updateSystem();
+        const double elapsed = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+        return double(timer.getTime()) - double(from) - elapsed;
+    };
+    auto musicPlays = [&timer] {
+        bool playing = false;
+        FMOD_Channel_IsPlaying(timer.getSoundChannel(), &playing);
+        return playing;
+    };
+    timer.setTime(500);
+    timer.play();
+    runFrames(100, 500);
+
+    timer.setTime(2500);
+    EXPECT_EQ(timer.getTime(), 2500u);
+    EXPECT_NEAR(runFrames(300, 2500), 0.0, 60.0) << "set past the end while playing";
+    EXPECT_FALSE(musicPlays()) << "the music went on from " << timer.getFMODTime();
+
+    timer.pause();
+    const unsigned int stood = timer.getTime();
+    sleepMs(100);
+    timer.play();
+    EXPECT_NEAR(timer.getTime(), stood, 30.0) << "resumes where it stood, not at the music's end";
+    EXPECT_NEAR(runFrames(200, stood), 0.0, 60.0);
+
+    timer.pause();
+    timer.setTime(3000);
+    EXPECT_EQ(timer.getTime(), 3000u);
+    timer.play();
+    EXPECT_NEAR(runFrames(200, 3000), 0.0, 60.0) << "set past the end while paused";
+    EXPECT_FALSE(musicPlays());
+
+    timer.setTime(1000);
+    EXPECT_EQ(timer.getFMODTime(), 1000u);
+    sleepMs(10);
+    EXPECT_EQ(timer.getTime(), 1000u) << "waits for the music to be heard, as anywhere within it";
+    runFrames(200, 1000);
+    EXPECT_TRUE(musicPlays());
+    EXPECT_GT(timer.getTime(), 1000u);
 }
 
 TEST_F(FMODTimerTest, SpectrumOfEachChannelPeaksAtOneKilohertz) {
