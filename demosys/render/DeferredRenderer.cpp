@@ -20,6 +20,7 @@
 #include "demosys/pools/DataTexturePool.h"
 #include "demosys/scene/KRVLight.h"
 #include "demosys/scene/KRVMaterial.h"
+#include "demosys/scene/KRVObject.h"
 #include "demosys/scene/KRVScene.h"
 
 VBO* DeferredRenderer::cube = nullptr;
@@ -167,25 +168,30 @@ void DeferredRenderer::generateCones() {
 }
 
 void DeferredRenderer::UpdateMaterialTexture(KRVScene* scene) {
-    for (auto& entry : scene->getMaterialMap()) {
-        const KRVMaterial* m = entry.second;
-        const int id = m->getId();
-        if (id < 0 || id >= kTableRows)
-            continue;  // no row for it; its pixels read row (id mod 256) of the table
-        unsigned char* row = materialData.get() + 16 * id;
-        row[0] = toByte(m->glowAmount);
-        row[1] = toByte(m->lightAmount);
-        row[2] = row[3] = 255;
-        const Vector<float, 3> specular = m->getSpecular();
-        row[4] = toByte(specular.x);
-        row[5] = toByte(specular.y);
-        row[6] = toByte(specular.z);
-        row[7] = 255;
-        const int shininess = static_cast<int>(std::clamp(m->getShininess(), 1.0f, 255.0f));
-        row[8] = row[9] = row[10] = row[11] = static_cast<unsigned char>(shininess);
-    }
+    // Objects without a material draw with the default one: its row comes first, so a scene
+    // material of the same ID keeps the row.
+    writeMaterialRow(KRVObject::defaultMaterial);
+    for (auto& entry : scene->getMaterialMap())
+        writeMaterialRow(*entry.second);
     materialTexture->setInterpolation(GL_NEAREST);
     materialTexture->updateTexture(kTableWidth, kTableRows, GL_RGBA, GL_RGBA, materialData.get());
+}
+
+void DeferredRenderer::writeMaterialRow(const KRVMaterial& m) {
+    const int id = m.getId();
+    if (id < 0 || id >= kTableRows)
+        return;  // no row for it; its pixels read row (id mod 256) of the table
+    unsigned char* row = materialData.get() + 16 * id;
+    row[0] = toByte(m.glowAmount);
+    row[1] = toByte(m.lightAmount);
+    row[2] = row[3] = 255;
+    const Vector<float, 3> specular = m.getSpecular();
+    row[4] = toByte(specular.x);
+    row[5] = toByte(specular.y);
+    row[6] = toByte(specular.z);
+    row[7] = 255;
+    const int shininess = static_cast<int>(std::clamp(m.getShininess(), 1.0f, 255.0f));
+    row[8] = row[9] = row[10] = row[11] = static_cast<unsigned char>(shininess);
 }
 
 void DeferredRenderer::renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget) {

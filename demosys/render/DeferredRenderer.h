@@ -29,6 +29,7 @@ class Shader;
 class VBO;
 class KRVScene;
 class KRVLight;
+class KRVMaterial;
 
 class DeferredRenderer {
 public:
@@ -52,7 +53,9 @@ public:
     static VBO* getUnitCube() { return cube; }
     static VBO* getUnitCone() { return cone; }
 
-    // Writes the rows of the scene's materials and uploads the table; before the geometry pass.
+    // Writes the rows of the scene's materials and of KRVObject::defaultMaterial (which objects
+    // without a material draw with; a scene material of its ID wins the row) and uploads the
+    // table; before the geometry pass.
     void UpdateMaterialTexture(KRVScene* scene);
     // Draws the scene into the G-buffer (or, with useCurrentTarget, into whatever is bound).
     void renderGeometryBuffer(KRVScene* scene, bool useCurrentTarget);
@@ -89,6 +92,8 @@ private:
                           bool withCubeMap);
     // Uniforms of a cone light; the spot texture replaces the attenuation when `withSpotTexture`.
     void setConeUniforms(KRVLight* light, const Vector<float, 2>& projConst, bool withSpotTexture);
+    // Fills the row of the material's ID; IDs outside the table have none.
+    void writeMaterialRow(const KRVMaterial& m);
     // Draws `mesh` (bound) under the light's volume matrix.
     static void drawVolume(KRVLight* light, VBO* mesh);
 

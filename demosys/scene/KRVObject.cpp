@@ -19,8 +19,10 @@ const float kDegrees = 3.1415927f / 180.0f;
 
 using Mat = KRVObject::Mat;
 
+// The effects' turn of a placed object. Its Y matrix turns X towards +Z (element 2 is +sin), the
+// opposite sense to glRotate's; X and Z turn as glRotate does.
 Mat rotationZYX(const Vector<float, 3>& degrees) {
-    return Mat::rotationZ(degrees.z * kDegrees) * Mat::rotationY(degrees.y * kDegrees) *
+    return Mat::rotationZ(degrees.z * kDegrees) * Mat::rotationY(-degrees.y * kDegrees) *
            Mat::rotationX(degrees.x * kDegrees);
 }
 

@@ -87,7 +87,8 @@ public:
     // Writes t into the working matrix (and the same t into every descendant's, if recursive).
     void setGlobalTranslation(Vector<float, 3> t, bool recursive);
     // Multiplies the working matrix on the right by Rz * Ry * Rx of the angles in degrees (and
-    // every descendant's by the same, if recursive).
+    // every descendant's by the same, if recursive). Rx and Rz turn as glRotate; Ry the other way
+    // (column-major element 2 is +sin, element 8 -sin).
     void setGlobalRotation(Vector<float, 3> degrees, bool recursive);
     void printLocalMatrix() const;
 

@@ -457,5 +457,8 @@ KRVCamera* KRVSceneLoader::getCameraByID(unsigned int id) const {
 
 KRVLight* KRVSceneLoader::getLightByID(unsigned int id) const {
     auto it = lights.find(id);
-    return it == lights.end() ? nullptr : it->second;
+    if (it != lights.end())
+        return it->second;
+    auto record = lightRecords.find(id);
+    return record == lightRecords.end() ? nullptr : record->second.get();
 }

@@ -59,7 +59,8 @@ public:
     VBO* getVBOByID(unsigned int id) const;
     KRVObject* getObjectByID(unsigned int id) const;
     KRVCamera* getCameraByID(unsigned int id) const;
-    // The light placed by the last light node that named this light record.
+    // The light placed by the last light node that named this light record; for a record that no
+    // node places, the record itself (owned by the loader, so valid while the loader lives).
     KRVLight* getLightByID(unsigned int id) const;
     // Scene files carry no curves; they are loaded separately.
     void loadAnimations() {}

@@ -34,7 +34,9 @@ void Scene1Effect::init() {
     }
     for (KRVObject* disk : disks)
         disk->getMaterial()->setAmbient(1, 1, 1);
-    lightSprite->setTextureEnv(GL_REPLACE);
+    // The sprite's colour times the light's strength in the colour's alpha: a silent band leaves
+    // no sprite.
+    lightSprite->setTextureEnv(GL_MODULATE);
 }
 
 void Scene1Effect::draw(unsigned int time, unsigned int, FBO* target) {

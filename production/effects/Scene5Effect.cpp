@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "demosys/core/KRVDemosys.h"
-#include "demosys/core/ScreenMetrics.h"
 #include "demosys/gpu/FBO.h"
 #include "demosys/gpu/Shader.h"
 #include "demosys/gpu/Texture.h"
@@ -149,11 +148,9 @@ void Scene5Effect::draw(unsigned int time, unsigned int frameTime, FBO* target) 
     Texture* picture = FBO::getColorBuffer(lightBuffer2, 0);
     picture->setTextureWrap(GL_REPEAT);
 
-    ScreenMetrics* screen = KRVDemosys::screenMetrics;
     refractShader->use();
     refractShader->setTextureUnit(0, "texture", picture);
     refractShader->setTextureUnit(1, "noise", smoothNoise);
-    refractShader->setUniform2f("screen", static_cast<float>(screen->getWidth()), static_cast<float>(screen->getHeight()));
     refractShader->setUniform2f("noise_scroll0", scroll[0], scroll[1]);
     refractShader->setUniform2f("noise_scroll1", scroll[2], scroll[3]);
     refractShader->setUniform2f("noise_scroll2", scroll[4], scroll[5]);

@@ -248,19 +248,22 @@ public:
     // Loads the projection and `view` and clears the G-buffer and the light buffer.
     void begin(const Matrix<float, 4, 4, 16>& view) { deferred->begin(view); }
 
-    // One frame of `e` at `time` into the window, seen from `view` (the camera lens effect's
-    // matrix; scene 6 sets its own). The buffers are cleared first, as the pool does after every
-    // frame.
-    void frame(Effect* e, unsigned int time, const Matrix<float, 4, 4, 16>& view, unsigned int frameTime = 33) {
+    // One frame of `e` at `time` into the window (or `target`, as the timeline hands scene 5 the
+    // glow framebuffer), seen from `view` (the camera lens effect's matrix; scene 6 sets its own).
+    // The buffers are cleared first, as the pool does after every frame.
+    void frame(Effect* e, unsigned int time, const Matrix<float, 4, 4, 16>& view, unsigned int frameTime = 33,
+               FBO* target = nullptr) {
         timer.now = time;
         deferred->begin(view);
         FBO::clearNow(lightBuffer2);
+        if (target)
+            FBO::clearNow(target);
         FBO::bind(nullptr);
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         e->predraw(time);
-        e->draw(time, frameTime, nullptr);
+        e->draw(time, frameTime, target);
         e->postdraw(time);
         FBO::bind(nullptr);
     }

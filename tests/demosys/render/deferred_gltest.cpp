@@ -17,6 +17,7 @@
 #include "demosys/gpu/Texture.h"
 #include "demosys/scene/KRVLight.h"
 #include "demosys/scene/KRVMaterial.h"
+#include "demosys/scene/KRVObject.h"
 #include "demosys/scene/KRVScene.h"
 #include "demosys/scene/KRVSceneLoader.h"
 #include "support/GLWindow.h"
@@ -171,6 +172,33 @@ TEST_F(DeferredTest, MaterialRowsHoldGlowLightSpecularAndShininess) {
     EXPECT_EQ(0, std::memcmp(table + 16 * 42, rig->deferred().getMaterialRow(42), 16));
     // Rows the scene does not use keep their bytes.
     EXPECT_EQ(0, rig->deferred().getMaterialRow(43)[2]);
+}
+
+TEST_F(DeferredTest, ObjectsWithoutAMaterialAndTheirRunShowTheDefaultMaterial) {
+    // Two boxes of one mesh, so one draw run: the first has no material, the second its own.
+    scenekit::SceneWriter w;
+    const scenekit::MeshRef box = w.mesh("Box", scenekit::box(4, 2, 4));
+    w.object("Bare", box).at(-6, 1, 0);
+    w.object("Follower", box, w.material("Blue").colour(0, 0, 1)).at(6, 1, 0);
+    w.directionalLight("Sun", {1, 1, 1});
+    const std::string path = dir->path() + "/bare.vbo";
+    ASSERT_TRUE(w.save(path));
+    KRVSceneLoader loader(path);
+    std::unique_ptr<KRVScene> boxes(loader.loadScene());
+    ASSERT_TRUE(boxes) << loader.getErrorMessage();
+    rig->wire(boxes.get());
+    ASSERT_EQ(boxes->getObjectByName("Bare")->getShaderInstance(), boxes->getObjectByName("Follower")->getShaderInstance());
+    rig->frame(boxes.get(), view(), nullptr);
+    fxrig::saveWindowPNG(KRV_BINARY_DIR "/artefacts/deferred_default_material.png", kW, kH);
+    // The run is drawn with the material of its first object: the default one, lit red.
+    for (V3 top : {V3(-6, 2, 0), V3(6, 2, 0)}) {
+        int x, y;
+        pixelOf(top, x, y);
+        unsigned char px[4];
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        EXPECT_GT(px[0], 150) << "at x " << top.x;
+        EXPECT_GT(px[0], px[2] + 100) << "at x " << top.x;  // red with a grey highlight
+    }
 }
 
 // The unit volumes' triangles, read back from their array buffers.

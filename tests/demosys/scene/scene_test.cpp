@@ -230,6 +230,48 @@ TEST(KRVObject, WorldMatricesComposeParentFirst) {
     expectNear({0, 0, 0}, child->getGlobalTranslation());
 }
 
+TEST(KRVObject, GlobalRotationMultipliesByTheAxisMatricesZThenYThenX) {
+    // Column-major elements of each axis matrix at 30 degrees. The Y matrix turns X towards +Z,
+    // against glRotate's sense (element 2 is +sin); X and Z turn as glRotate does.
+    const float c = std::cos(30 * 3.1415927f / 180), s = std::sin(30 * 3.1415927f / 180);
+    struct Case {
+        V3 degrees;
+        std::vector<std::pair<int, float>> elements;  // the others are the identity's
+    } cases[] = {
+        {{30, 0, 0}, {{5, c}, {6, s}, {9, -s}, {10, c}}},
+        {{0, 30, 0}, {{0, c}, {2, s}, {8, -s}, {10, c}}},
+        {{0, 0, 30}, {{0, c}, {1, s}, {4, -s}, {5, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.degrees[0] << " " << k.degrees[1] << " " << k.degrees[2]);
+        Mat expected;
+        for (auto& [i, v] : k.elements)
+            expected[i] = v;
+        KRVObject o;
+        o.setGlobalRotation(k.degrees, false);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], o.getGlobalMatrix()[i], 1e-6f) << "element " << i;
+    }
+    // All three at once: Z * Y * X, on the right of what the working matrix held, children too.
+    KRVObject parent;
+    KRVObject* child = object("C", &parent);
+    parent.getGlobalMatrix() = Mat::translation({1, 2, 3});
+    parent.setGlobalRotation({30, 30, 30}, true);
+    Mat z, y, x;
+    for (auto& [m, e] : {std::pair<Mat*, std::vector<int>>{&z, {0, 1, 4, 5}}, {&y, {0, 2, 8, 10}}, {&x, {5, 6, 9, 10}}}) {
+        (*m)[e[0]] = c;
+        (*m)[e[1]] = s;
+        (*m)[e[2]] = -s;
+        (*m)[e[3]] = c;
+    }
+    const Mat expected = Mat::translation({1, 2, 3}) * z * y * x;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(expected[i], parent.getGlobalMatrix()[i], 1e-6f) << "element " << i;
+        EXPECT_NEAR((z * y * x)[i], child->getGlobalMatrix()[i], 1e-6f) << "child element " << i;
+    }
+    delete child;
+}
+
 TEST(KRVLight, VolumesScaleTheUnitMeshesToTheLightsReach) {
     const Mat view = Mat::translation({0, 0, -50});
     KRVLight cone;

@@ -204,6 +204,21 @@ TEST_F(SceneLoaderTest, BuildsTheSceneTheWriterDescribed) {
     EXPECT_EQ(2u, scene->getDrawGroups().at(loader->getVBOByID(3))->getObjects().size());
 }
 
+TEST_F(SceneLoaderTest, LightsAreFoundByRecordIdPlacedOrNot) {
+    Raw records, node;
+    records.i(7).i(3).f(1).f(0).f(0).f(10).f(0).f(45).i(9).i(1).f(0).f(1).f(0).f(20).f(0).f(30);
+    node.i(5).i(3).i(7).i(0).s("Placed").identity().i(0);
+    auto scene = load(rawScene(0, "", 2, records.b, 1, node.b));
+    ASSERT_TRUE(scene) << loader->getErrorMessage();
+    EXPECT_EQ(scene->getLightByName("Placed"), loader->getLightByID(7));
+    KRVLight* unplaced = loader->getLightByID(9);
+    ASSERT_NE(nullptr, unplaced);
+    EXPECT_EQ(KRVLight::CONE, static_cast<int>(unplaced->getType()));
+    EXPECT_FLOAT_EQ(20, unplaced->radius);
+    EXPECT_EQ(1u, scene->getLightMap().size());  // only placed lights are in the scene
+    EXPECT_EQ(nullptr, loader->getLightByID(8));
+}
+
 TEST_F(SceneLoaderTest, ScenesShareTextureEntriesByFile) {
     KRVDemosys::TextureList.push_back({"defined_red", "red.png", GL_TEXTURE_2D, false});
     SceneWriter first;
@@ -252,11 +267,30 @@ TEST_F(SceneLoaderTest, InconsistentFilesAreRefusedWithTheirProblem) {
     hugePositions[9] = '\x7f';  // position count 0x7f000003
     Raw groups;
     groups.i(1).i(0).i(2).s("G1").identity().i(2).i(0).i(1).s("G2").identity();
-    Raw badMaterial;
-    badMaterial.i(1).i(0).i(0).i(1).i(300).s("Mat");
-    for (int k = 0; k < 12; ++k)
-        badMaterial.f(1);
-    badMaterial.f(10).i(-1).i(0).i(0);
+    // version, no meshes or textures, then the given materials, no lights or nodes.
+    auto materials = [](std::vector<std::pair<int, std::string>> records) {
+        Raw r;
+        r.i(1).i(0).i(0).i(static_cast<long long>(records.size()));
+        for (auto& [id, name] : records) {
+            r.i(id).s(name);
+            for (int k = 0; k < 12; ++k)
+                r.f(1);
+            r.f(10).i(-1);
+        }
+        r.i(0).i(0);
+        return r.b;
+    };
+    auto lightOfType = [](int type) {
+        Raw r;
+        r.i(7).i(type).f(1).f(1).f(1).f(10).f(0).f(45);
+        return r.b;
+    };
+    Raw twoLightNodes;
+    twoLightNodes.i(5).i(3).i(7).i(0).s("L").identity().i(0).i(6).i(3).i(7).i(0).s("L").identity().i(0);
+    Raw twoCameras;
+    twoCameras.i(5).i(2).i(0).i(0).s("C").identity().i(0).i(6).i(2).i(0).i(0).s("C").identity().i(0);
+    Raw negativeCount;
+    negativeCount.i(1).i(-1);
 
     struct Case {
         const char* name;
@@ -278,7 +312,19 @@ TEST_F(SceneLoaderTest, InconsistentFilesAreRefusedWithTheirProblem) {
         {"parents in a circle", rawScene(0, "", 0, "", 2, groups.b), "is its own ancestor"},
         {"two objects of one name", rawScene(1, good, 0, "", 2, meshNode(1, 0, "X") + meshNode(2, 0, "X")),
          "two objects are named 'X'"},
-        {"material id past the table", badMaterial.b, "has id 300"},
+        {"material id past the table", materials({{300, "Mat"}}), "has id 300"},
+        {"two materials of one name", materials({{1, "Mat"}, {2, "Mat"}}), "has the name of an earlier material"},
+        {"negative record count", negativeCount.b, "negative mesh count -1"},
+        {"index slot past 2", rawScene(1, rawMesh(3, 3, 0, 0, 0, 0, {0, 1, 2}), 0, "", 0, ""), "in slot 3"},
+        {"no positions", rawScene(1, rawMesh(0, 0, 3, 0, 0, 0, {0, 1, 2}), 0, "", 0, ""), "has no positions"},
+        {"one mesh id twice", rawScene(2, good + good, 0, "", 0, ""), "reuses the id of an earlier mesh"},
+        {"light type 0", rawScene(0, "", 1, lightOfType(0), 0, ""), "has the unknown type 0"},
+        {"light type 4", rawScene(0, "", 1, lightOfType(4), 0, ""), "has the unknown type 4"},
+        {"one object id twice", rawScene(1, good, 0, "", 2, meshNode(1, 0, "X") + meshNode(1, 0, "Y")),
+         "reuses the id of an earlier object"},
+        {"two lights of one name", rawScene(0, "", 1, lightOfType(3), 2, twoLightNodes.b),
+         "has the name of an earlier light, 'L'"},
+        {"two cameras of one name", rawScene(0, "", 0, "", 2, twoCameras.b), "has the name of an earlier camera, 'C'"},
         {"bytes after the last node", rawScene(1, good, 0, "", 0, "") + "x", "1 unexpected bytes"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "demosys/gpu/FBO.h"
+#include "demosys/gpu/Geometry.h"
 #include "demosys/gpu/Texture.h"
 #include "demosys/render/ShaderGeoColor.h"
 #include "demosys/render/ShaderGeoTexture.h"
@@ -129,6 +131,35 @@ TEST_F(BindingTest, EachBindingSetsItsUniforms) {
         c.binding->release();
         EXPECT_EQ("", testing::internal::GetCapturedStdout());  // every uniform exists
     }
+}
+
+TEST_F(BindingTest, TexturedBindingWithoutADiffuseTextureDrawsItsPlainColour) {
+    // A black picture left on unit 0 by whatever drew before.
+    unsigned char black[16] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    Texture leftOver(2, 2, GL_TEXTURE_2D, GL_RGBA, GL_RGBA, black);
+    KRVMaterial material;
+    material.color = Vector<float, 3>(0.2f, 0.6f, 1.0f);
+    for (const char* name : {"geometry_texture", "geometry_normalmap"}) {
+        SCOPED_TRACE(name);
+        ShaderGeoTexture binding(rig->shader(name));
+        FBO::bind(nullptr);
+        glViewport(0, 0, 640, 360);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        leftOver.bind();
+        binding.use(&material);
+        Geometry::drawUnitQuadFullscreen();
+        binding.release();
+        unsigned char px[4];
+        glReadPixels(320, 180, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        EXPECT_NEAR(51, px[0], 2);
+        EXPECT_NEAR(153, px[1], 2);
+        EXPECT_NEAR(255, px[2], 2);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
 }
 
 TEST_F(BindingTest, NormalMapIsBoundOnlyWhenTheMaterialHasOne) {

@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,27 @@ protected:
         fxrig::Rig::set(e, "frame_pos_y", y);
         fxrig::Rig::set(e, "frame_width", w);
         fxrig::Rig::set(e, "frame_height", h);
+    }
+    // The effect over a grey ramp, black at the left to white at the right.
+    PostProcessEffect* effectOverRamp() {
+        flat.reset(fxrig::makeTexture(256, 4, [](int x, int) {
+            const unsigned char v = static_cast<unsigned char>(x);
+            return fxrig::RGBA{v, v, v, 255};
+        }));
+        rig->feed(rig->fbo("staging0"), flat.get());
+        PostProcessEffect* e = rig->postProcess();
+        openFrame(e, -1, 1, 2, 2);
+        return e;
+    }
+    // Grey levels of window column x, bottom to top.
+    static std::vector<int> column(int x) {
+        std::vector<int> out;
+        for (int y = 0; y < 360; y += 4)
+            out.push_back(windowPixel(x, y)[1]);
+        return out;
+    }
+    static int spread(const std::vector<int>& v) {
+        return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
     }
     std::unique_ptr<Texture> flat;
 };
@@ -118,6 +140,53 @@ TEST_F(PostProcessTest, NoiseAndDistortionAdvanceWithFrameTimeOnly) {
     EXPECT_FLOAT_EQ(0.8f, e->getNoiseOffset());
     EXPECT_FLOAT_EQ(1.2f, e->getDistortScroll());
     EXPECT_TRUE(near({200, 100, 50}, windowPixel(320, 180)));
+}
+
+TEST_F(PostProcessTest, AberrationFringesAndVignetteDarkenTowardTheEdges) {
+    // Red is read further out than green, blue further in: on a ramp rising to the right, red
+    // leads at the right edge and blue at the left; the middle keeps its grey.
+    PostProcessEffect* e = effectOverRamp();
+    fxrig::Rig::set(e, "aberration", 100);
+    frame(e);
+    const RGB right = windowPixel(600, 180), left = windowPixel(40, 180), middle = windowPixel(320, 180);
+    EXPECT_GT(right[0], right[1] + 10);
+    EXPECT_GT(right[1], right[2] + 10);
+    EXPECT_LT(left[0] + 10, left[1]);
+    EXPECT_LT(left[1] + 10, left[2]);
+    EXPECT_TRUE(near({middle[1], middle[1], middle[1]}, middle));
+
+    // Past the vignette's radius the picture darkens, to black at the corners.
+    e = effectOverFlatSource();
+    fxrig::Rig::set(e, "vignett_radius", 0.3f);
+    frame(e);
+    EXPECT_TRUE(near({200, 100, 50}, windowPixel(320, 180)));
+    EXPECT_TRUE(near({0, 0, 0}, windowPixel(2, 2)));
+    const RGB between = windowPixel(160, 90);  // half way to the corner
+    EXPECT_LT(between[0], 190);
+    EXPECT_GT(between[0], 20);
+}
+
+TEST_F(PostProcessTest, NoiseAndDistortionMoveThePictureFromFrameToFrame) {
+    // Grain: a flat picture is no longer flat, and the grain jumps as time passes.
+    PostProcessEffect* e = effectOverFlatSource();
+    fxrig::Rig::set(e, "noise_strength", 0.3f);
+    frame(e, 0, 40);
+    const std::vector<int> grain = column(320);
+    EXPECT_GT(spread(grain), 20);
+    frame(e, 40, 40);
+    EXPECT_NE(grain, column(320));
+
+    // Distortion shifts each row sideways by its own amount: one column of a ramp no longer holds
+    // one grey, and the shake scrolls on with time.
+    e = effectOverRamp();
+    frame(e);
+    EXPECT_LE(spread(column(320)), 1);
+    fxrig::Rig::set(e, "distort", 4);
+    frame(e, 0, 250);
+    const std::vector<int> shaken = column(320);
+    EXPECT_GT(spread(shaken), 8);
+    frame(e, 250, 250);
+    EXPECT_NE(shaken, column(320));
 }
 
 TEST_F(PostProcessTest, LeavesDepthTestAndCullingOnAndTheColourBlack) {
