@@ -268,7 +268,6 @@ void BrimlockResources::DefineEffectInstances() {
 
     auto* radial = static_cast<RadialBlurEffect*>(CreateEffectInstance("RadialBlurEffect", "radial_blur_effect", true));
     radial->source = GetFBO("staging1");
-    radial->unblurredCopy = GetFBO("offscreen0");
     radial->workA = GetFBO("blurx");
     radial->workB = GetFBO("blury");
     radial->zoomShader = GetShader("zoom_blend");

@@ -29,7 +29,6 @@ public:
     Shader* zoomShader = nullptr;   // "ZoomBlend"
     Shader* mix = nullptr;          // "Screen"
     FBO* source = nullptr;          // the frame to blur
-    FBO* unblurredCopy = nullptr;   // kept for the production, not drawn into
     FBO* workA = nullptr;           // the passes take turns writing workB and workA
     FBO* workB = nullptr;
 

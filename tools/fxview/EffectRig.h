@@ -185,7 +185,6 @@ public:
     RadialBlurEffect* radialBlur() {
         auto* e = make<RadialBlurEffect>();
         e->source = fbo("staging1");
-        e->unblurredCopy = fbo("offscreen0");
         e->workA = fbo("blurx");
         e->workB = fbo("blury");
         e->zoomShader = shader("zoom_blend");

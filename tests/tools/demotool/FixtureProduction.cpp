@@ -108,7 +108,6 @@ void FixtureResources::DefineEffectInstances() {
     blur->zoomShader = GetShader("zoom_blend");
     blur->mix = GetShader("screen");
     blur->source = GetFBO("warp_fbo");
-    blur->unblurredCopy = GetFBO("copy_fbo");
     blur->workA = GetFBO("work_a");
     blur->workB = GetFBO("work_b");
 }

@@ -9,7 +9,7 @@
 // 0-20 (scene 1's low band) and the tone's own value, their lowest and highest reading and the
 // largest change from one frame to the next, in % of the larger of the two.
 //
-//   bench_spectrum
+//   bench_frequency_analyser
 #include <algorithm>
 #include <chrono>
 #include <cmath>
