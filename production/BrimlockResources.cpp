@@ -229,8 +229,9 @@ void BrimlockResources::DefineResouces() {
     };
     add("offscreen0", q.offscreen, true);
     add("offscreen1", q.offscreen, true);
-    add("staging0", q.staging, true);
-    add("staging1", q.staging, true);
+    // Nothing depth-tests in the staging targets: colour only.
+    add("staging0", q.staging, false);
+    add("staging1", q.staging, false);
     add("glow_pre", q.glowPre, false);
     add("blur_pre", q.blurPre, false);
     add("blurx", q.blur, false);

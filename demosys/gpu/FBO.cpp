@@ -131,6 +131,7 @@ void FBO::setDepthStencilTexture(Texture* t) {
 }
 
 void FBO::internal_bind() {
+    usedSinceClear = true;
     if (internal_is_bound())
         return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, id);
@@ -237,6 +238,14 @@ void FBO::clearLater(FBO* fbo) {
 
 bool FBO::hasClearFlag(FBO* fbo) {
     return fbo ? fbo->internal_has_clear_flag() : false;
+}
+
+bool FBO::clearIfMarkedAndUsed(FBO* fbo) {
+    if (!fbo || !fbo->clearFlag || !fbo->usedSinceClear)
+        return false;
+    fbo->internal_clear();
+    fbo->usedSinceClear = false;
+    return true;
 }
 
 void FBO::draw(FBO* fbo) {

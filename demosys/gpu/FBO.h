@@ -13,8 +13,10 @@
 // attachments made while no texture pool exists. Shared depth textures (setDepthTexture(Texture*))
 // stay with their owner. Framebuffers themselves are owned by the framebuffer pool.
 //
-// Lazy clearing: clearLater marks a target once and for good; the framebuffer pool clears marked
-// targets after every frame. GL-context thread only.
+// Lazy clearing: clearLater marks a target once and for good; after every frame the framebuffer
+// pool clears the marked targets that were bound (or cleared by clearNow) since their last such
+// clear: one that nothing drew into still holds the cleared picture. An effect that covers every
+// pixel of its target each frame does not mark it. GL-context thread only.
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ public:
     static void clearNow(FBO* fbo);
     static void clearLater(FBO* fbo);
     static bool hasClearFlag(FBO* fbo);
+    // The pool's clear after a frame: clears `fbo` when it is marked and was bound or cleared since
+    // the last time; returns whether it did.
+    static bool clearIfMarkedAndUsed(FBO* fbo);
     // Colour buffer 0 as a quad from -s to s with identity matrices (s = 1 fills the view).
     static void draw(FBO* fbo);
     static void draw(FBO* fbo, float s);
@@ -104,6 +109,7 @@ private:
     bool hasDepth = false;
     bool hasStencil = false;
     bool clearFlag = false;
+    bool usedSinceClear = true;  // bound (to draw) or cleared since the pool last cleared it
     bool valid = false;
     int width = 0;
     int height = 0;

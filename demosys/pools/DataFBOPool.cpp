@@ -43,8 +43,7 @@ std::string DataFBOPool::GetKey(int index) {
 
 void DataFBOPool::clearFlaggedFBOs() {
     for (auto& entry : entries)
-        if (FBO::hasClearFlag(entry.second))
-            FBO::clearNow(entry.second);
+        FBO::clearIfMarkedAndUsed(entry.second);
     FBO::bind(NULL);
 }
 

@@ -21,8 +21,9 @@ public:
     FBO* GetFBOByIndex(int index);
     std::string GetKey(int index);
 
-    // Clears every framebuffer marked with FBO::clearLater, in key order, then binds the window's
-    // framebuffer whether or not anything was cleared. Called once per frame.
+    // Clears every framebuffer marked with FBO::clearLater that was used since its last clear
+    // (FBO::clearIfMarkedAndUsed), in key order, then binds the window's framebuffer whether or
+    // not anything was cleared. Called once per frame.
     void clearFlaggedFBOs();
 
     std::string toString() override;

@@ -26,7 +26,6 @@ void GlowEffect::init() {
 void GlowEffect::blurPass(Shader* shader, FBO* source, FBO* into, unsigned int time) {
     FrameScope scope(shader == blurX ? "blur_x" : "blur_y");
     FBO::bind(into);
-    FBO::clearLater(into);
     shader->use();
     shader->setTextureUnit0("source", FBO::getColorBuffer(source, 0));
     shader->setUniform1f("blur_radius", blurRadius->getValue(time));
@@ -40,6 +39,8 @@ void GlowEffect::blurPass(Shader* shader, FBO* source, FBO* into, unsigned int t
 
 void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
     Geometry::PushAllMatices();
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
@@ -47,7 +48,6 @@ void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
         {
             FrameScope scope("downsample");
             FBO::bind(blurSource);
-            FBO::clearLater(blurSource);
             FBO::draw(glowSource);
         }
         blurPass(blurX, blurSource, horizontalTarget, time);
@@ -60,13 +60,13 @@ void GlowEffect::draw(unsigned int time, unsigned int, FBO* target) {
 
     FrameScope scope("mix");
     FBO::bind(target);
-    FBO::clearLater(target);
     mix->use();
     mix->setTextureUnit0("source0", FBO::getColorBuffer(verticalTarget, 0));
     mix->setTextureUnit1("source1", FBO::getColorBuffer(glowSource, 0));
     Geometry::drawUnitQuad();
     mix->release();
 
+    glPopAttrib();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     Geometry::PopAllMatrices();

@@ -5,7 +5,9 @@
 // is no glow: the blur is not drawn and the glow source passes through.
 //
 // The framebuffer and shader fields are set by the production and not owned; the tracks go to the
-// track group. Leaves depth testing and face culling enabled, as the scene effects expect.
+// track group. Every pass covers its whole target, unblended (blending is off while it draws and
+// comes back as it was), so none of its targets is cleared after the frame. Leaves depth testing
+// and face culling enabled, as the scene effects expect.
 #include "demosys/effect/Effect.h"
 
 class GlowEffect : public Effect {

@@ -129,7 +129,6 @@ void Scene2Effect::draw(unsigned int time, unsigned int, FBO* target) {
     // Reflections: the mirrored spheres add to the floor's light, read from a copy of it.
     FrameScope reflection("reflection");
     FBO* lightBuffer = renderer->getLightbuffer();
-    FBO::clearLater(lightBuffer2);
     glDisable(GL_DEPTH_TEST);
     FBO::copy(lightBuffer, lightBuffer2);
     FBO::bind(lightBuffer);

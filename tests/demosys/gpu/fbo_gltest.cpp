@@ -221,7 +221,7 @@ TEST_F(FBOTest, CreatingAttachmentsKeepsTheCurrentTarget) {
     EXPECT_EQ(0u, FBO::currentFBO);
 }
 
-TEST_F(FBOTest, PoolClearsMarkedFramebuffersEveryFrameAndLeavesTheWindowBound) {
+TEST_F(FBOTest, PoolClearsMarkedFramebuffersUsedInTheFrameAndLeavesTheWindowBound) {
     DataFBOPool pool;  // owns and deletes both
     FBO* marked = new FBO(8, 8, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
     FBO* kept = new FBO(8, 8, false, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
@@ -243,6 +243,12 @@ TEST_F(FBOTest, PoolClearsMarkedFramebuffersEveryFrameAndLeavesTheWindowBound) {
         EXPECT_TRUE(FBO::hasClearFlag(marked));  // stays marked
         EXPECT_FALSE(FBO::hasClearFlag(kept));
     }
+    // Nothing drew into it since: it is still clear, and the next frame's clear is skipped.
+    EXPECT_FALSE(FBO::clearIfMarkedAndUsed(marked));
+    FBO::bind(marked);
+    EXPECT_TRUE(FBO::clearIfMarkedAndUsed(marked));
+    EXPECT_FALSE(FBO::clearIfMarkedAndUsed(kept));  // not marked
+    FBO::bind(nullptr);
 }
 
 TEST_F(FBOTest, DescriptionsStatusAndTheNullTarget) {
