@@ -122,6 +122,7 @@ void Shader::parseUniforms(const std::string& source) {
             continue;
         tokens.getNext();  // the type
         std::string name = tokens.getNext();
+        name = name.substr(0, name.find('['));  // an array by its name: the location of element 0
         if (uniforms.find(name) == uniforms.end())
             uniforms.emplace(name, glGetUniformLocation(program, name.c_str()));
     }
@@ -222,6 +223,31 @@ void Shader::setUniform3fv(std::string_view name, const Vector<float, 3>& v) {
 
 void Shader::setUniform4fv(std::string_view name, const Vector<float, 4>& v) {
     glUniform4fv(GetUniformLocation(name), 1, v.data());
+}
+
+void Shader::setUniform3fv(std::string_view name, const float* v, int count) {
+    glUniform3fv(GetUniformLocation(name), count, v);
+}
+
+void Shader::setUniform4fv(std::string_view name, const float* v, int count) {
+    glUniform4fv(GetUniformLocation(name), count, v);
+}
+
+int Shader::getUniformArraySize(std::string_view name) const {
+    const int location = GetUniformLocation(name);
+    if (location < 0)
+        return 0;
+    GLint active = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+    char found[256];
+    for (GLuint i = 0; i < static_cast<GLuint>(active); ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, i, sizeof found, nullptr, &size, &type, found);
+        if (glGetUniformLocation(program, found) == location)
+            return size;
+    }
+    return 0;
 }
 
 void Shader::setTextureUnit(unsigned int unit, std::string_view name, Texture* t) {

@@ -75,6 +75,11 @@ public:
     void setUniform2fv(std::string_view name, const Vector<float, 2>& v);
     void setUniform3fv(std::string_view name, const Vector<float, 3>& v);
     void setUniform4fv(std::string_view name, const Vector<float, 4>& v);
+    // `count` elements of an array from element 0 (3 or 4 floats each).
+    void setUniform3fv(std::string_view name, const float* v, int count);
+    void setUniform4fv(std::string_view name, const float* v, int count);
+    // Elements of an array uniform the program uses (1 for a plain one), 0 when it has none.
+    int getUniformArraySize(std::string_view name) const;
 
     // Binds `t` on texture unit `unit`, points the sampler at it and records it for release().
     // GL_TEXTURE0 is selected afterwards. `unit` must be below getTextureUnitCount() and `t` not
@@ -89,7 +94,8 @@ public:
 
 private:
     bool compile(unsigned int stage, unsigned int& object, std::string& source, std::string src);
-    // Records every `uniform <type> <name>` line of `source` not yet in the map.
+    // Records every `uniform <type> <name>` line of `source` not yet in the map (an array
+    // `name[n]` as `name`).
     void parseUniforms(const std::string& source);
     // Location for a first-group setter; -1 is reported.
     int requireLocation(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "demosys/core/KRVAssert.h"
 #include "demosys/core/KRVDemosys.h"
@@ -228,23 +229,44 @@ void DeferredRenderer::setBufferUniforms(Shader* s, const Vector<float, 2>& proj
     s->setUniform2fv("ProjConst", projConst);
 }
 
-void DeferredRenderer::drawDirectionalLight(KRVLight* light, const float* view,
-                                            const Vector<float, 2>& projConst) {
-    Shader* s = light->getDeferredLightShader();
-    s->use();
-    setBufferUniforms(s, projConst);
-    // The local matrix's -Y axis, turned into view space (not normalised).
-    const Mat& m = light->getMatrixRef();
-    const Vector<float, 3> down(-m[4], -m[5], -m[6]);
-    s->setUniform3f("lightDirection", view[0] * down.x + view[4] * down.y + view[8] * down.z,
-                    view[1] * down.x + view[5] * down.y + view[9] * down.z,
-                    view[2] * down.x + view[6] * down.y + view[10] * down.z);
-    s->setUniform4fv("color", light->getColor());
-    {
-        Geometry::IdentityScope identity;
-        Geometry::drawUnitQuad();
+void DeferredRenderer::drawDirectionalLights(const std::map<std::string, KRVLight*>& lights, const float* view,
+                                             const Vector<float, 2>& projConst) {
+    FrameScope scope("directional");
+    std::vector<KRVLight*> pending;
+    for (auto& entry : lights)
+        if (takesPart(entry.second, KRVLight::DIRECTIONAL))
+            pending.push_back(entry.second);
+    // The lights of one shader, a batch to a full-screen quad, in the order of the light map.
+    while (!pending.empty()) {
+        Shader* s = pending.front()->getDeferredLightShader();
+        std::vector<KRVLight*> same, rest;
+        for (KRVLight* light : pending)
+            (light->getDeferredLightShader() == s ? same : rest).push_back(light);
+        pending.swap(rest);
+        const std::size_t batch = static_cast<std::size_t>(std::max(1, s->getUniformArraySize("lightColour")));
+        s->use();
+        setBufferUniforms(s, projConst);
+        for (std::size_t first = 0; first < same.size(); first += batch) {
+            std::vector<float> directions, colours;
+            for (std::size_t i = first; i < first + batch; ++i) {
+                // A light's local -Y axis, turned into view space (not normalised); the padding of
+                // a partial batch is black, along the batch's first light.
+                KRVLight* light = same[i < same.size() ? i : first];
+                const Mat& m = light->getMatrixRef();
+                const Vector<float, 3> down(-m[4], -m[5], -m[6]);
+                directions.insert(directions.end(), {view[0] * down.x + view[4] * down.y + view[8] * down.z,
+                                                     view[1] * down.x + view[5] * down.y + view[9] * down.z,
+                                                     view[2] * down.x + view[6] * down.y + view[10] * down.z});
+                const Vector<float, 4> c = i < same.size() ? light->getColor() : Vector<float, 4>(0, 0, 0, 0);
+                colours.insert(colours.end(), {c.x, c.y, c.z, c.w});
+            }
+            s->setUniform3fv("lightDirection", directions.data(), static_cast<int>(batch));
+            s->setUniform4fv("lightColour", colours.data(), static_cast<int>(batch));
+            Geometry::IdentityScope identity;
+            Geometry::drawUnitQuad();
+        }
+        s->release();
     }
-    s->release();
 }
 
 void DeferredRenderer::setPointUniforms(KRVLight* light, const float* view,
@@ -306,9 +328,7 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
     const std::map<std::string, KRVLight*> lights = scene->getLightMap();
-    for (auto& entry : lights)
-        if (takesPart(entry.second, KRVLight::DIRECTIONAL))
-            drawDirectionalLight(entry.second, view.data(), projConst);
+    drawDirectionalLights(lights, view.data(), projConst);
 
     // The far faces of the volumes, so that a camera inside a volume is still lit. Where the light
     // buffer shares the G-buffer's depth, a far face that lies in front of the stored surface
@@ -325,6 +345,7 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
         glDepthFunc(GL_GEQUAL);
     }
     glPushMatrix();
+    FrameScope points("points");
     cube->bindBuffers();
     for (auto& entry : lights) {
         KRVLight* light = entry.second;
@@ -343,7 +364,9 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
         }
     }
     cube->releaseBuffers();
+    points.end();
 
+    FrameScope cones("cones");
     cone->bindBuffers();
     for (auto& entry : lights) {
         KRVLight* light = entry.second;
@@ -356,6 +379,7 @@ void DeferredRenderer::renderLightBuffer2(KRVScene* scene, bool useCurrentTarget
         s->release();
     }
     cone->releaseBuffers();
+    cones.end();
 
     glPopMatrix();
     if (depthCull) {
@@ -389,14 +413,10 @@ void DeferredRenderer::renderLightBuffer(KRVScene* scene, bool useCurrentTarget)
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
     const std::map<std::string, KRVLight*> lights = scene->getLightMap();
-    for (auto& entry : lights) {
-        if (!takesPart(entry.second, KRVLight::DIRECTIONAL))
-            continue;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        drawDirectionalLight(entry.second, view.data(), projConst);
-        glDisable(GL_BLEND);
-    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    drawDirectionalLights(lights, view.data(), projConst);
+    glDisable(GL_BLEND);
 
     glEnable(GL_DEPTH_TEST);
     // Each volume: mark what lies in front of it, then light what its back faces lie behind.

@@ -2,9 +2,11 @@
 // Deferred shading of one scene. The geometry pass draws every object once into the G-buffer
 // (albedo and material ID, view-space normal, depth); a 4 x 256 material table holds the shading
 // parameters of every material ID; the light pass then adds each active light into the light
-// buffer, directional lights as a full-screen quad, point and cone lights as a unit volume (cube,
-// square pyramid) under the light's volume matrix (KRVLight::calcGlobal), each with the light's
-// own shader reading the G-buffer. The scene effect finally combines albedo and light buffer.
+// buffer, directional lights as full-screen quads (the lights that share a shader several to a quad,
+// so that the G-buffer is read once for all of them), point and cone lights as a unit volume
+// (80-face hull round the sphere, octagonal pyramid) under the light's volume matrix
+// (KRVLight::calcGlobal), each with the light's own shader reading the G-buffer. The scene effect
+// finally combines albedo and light buffer.
 //
 // Ownership: the framebuffers and the stencil shader belong to the pools. The material table
 // texture is registered in the texture pool as "GeometryMaterials" (each new renderer replaces
@@ -19,7 +21,9 @@
 //
 // What the shaders read and write is the G-buffer contract in resources/shaders/GBuffer.glsl.
 // GL-context thread only.
+#include <map>
 #include <memory>
+#include <string>
 
 #include "demosys/math/Vector.h"
 
@@ -86,7 +90,10 @@ private:
     static Vector<float, 2> projectionConstants();
     // The four G-buffer samplers, "screensize" and "ProjConst", on the shader in use.
     void setBufferUniforms(Shader* s, const Vector<float, 2>& projConst);
-    void drawDirectionalLight(KRVLight* light, const float* view, const Vector<float, 2>& projConst);
+    // The active directional lights as full-screen quads: those sharing a shader a batch at a
+    // time, as many as its "lightColour" array holds (directions in "lightDirection").
+    void drawDirectionalLights(const std::map<std::string, KRVLight*>& lights, const float* view,
+                               const Vector<float, 2>& projConst);
     // Uniforms of a point light (cube map too when `withCubeMap`).
     void setPointUniforms(KRVLight* light, const float* view, const Vector<float, 2>& projConst,
                           bool withCubeMap);

@@ -49,15 +49,20 @@ float coneFalloff(float cosAngle, float cosEdge) {
     return smoothstep(cosEdge, mix(cosEdge, 1.0, 0.33), cosAngle);
 }
 
-// Blinn-Phong from the light's direction (unit, towards the light) and the eye's, scaled by
-// amount (attenuation and masks).
-vec4 shade(Surface s, vec3 toLight, vec3 toEye, float amount) {
+// Blinn-Phong of a light of colour `colour` from its direction (unit, towards the light) and the
+// eye's, scaled by amount (attenuation and masks).
+vec4 shadeColour(Surface s, vec3 toLight, vec3 toEye, float amount, vec4 colour) {
     float nl = max(dot(s.normal, toLight), 0.0);
     float highlight = 0.0;
     if (nl > 0.0)
         highlight = pow(max(dot(s.normal, normalize(toLight + toEye)), 0.0), s.shininess);
-    float strength = max(color.r, max(color.g, color.b));
-    return vec4(color.rgb * (nl * amount), highlight * amount * strength);
+    float strength = max(colour.r, max(colour.g, colour.b));
+    return vec4(colour.rgb * (nl * amount), highlight * amount * strength);
+}
+
+// The same for the light of the pass, `color`.
+vec4 shade(Surface s, vec3 toLight, vec3 toEye, float amount) {
+    return shadeColour(s, toLight, toEye, amount, color);
 }
 
 // A light at lightPos (view space) reaching radius: the unit direction to it and the falloff.

@@ -95,12 +95,15 @@ TEST_F(ShaderTest, DiscoversUniformsDeclaredInTheSources) {
     for (const auto& entry : s->getUniformLocations())
         names.insert(entry.first);
     // "shared" is declared twice but recorded once; the tab-indented declaration and the second
-    // one on a line are not seen; the array keeps its brackets.
-    EXPECT_EQ((std::set<std::string>{"a", "arr[4]", "color", "shared", "tex", "transform", "unusedThing"}),
+    // one on a line are not seen; the array goes by its name, at its first element.
+    EXPECT_EQ((std::set<std::string>{"a", "arr", "color", "shared", "tex", "transform", "unusedThing"}),
               names);
-    for (const char* used : {"shared", "color", "tex", "transform", "a"})
+    for (const char* used : {"shared", "color", "tex", "transform", "a", "arr"})
         EXPECT_GE(s->getUniformLocations().at(used), 0) << used;
     EXPECT_EQ(-1, s->getUniformLocations().at("unusedThing"));
+    EXPECT_GE(s->getUniformArraySize("arr"), 2);  // the compiler may drop the unread tail
+    EXPECT_EQ(1, s->getUniformArraySize("color"));
+    EXPECT_EQ(0, s->getUniformArraySize("unusedThing"));
     EXPECT_EQ(8, s->getTextureUnitCount());
     delete s;
 }

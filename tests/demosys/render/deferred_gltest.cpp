@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -43,6 +44,9 @@ std::unique_ptr<KRVScene> writeAndLoad(const TempDir& dir) {
     w.pointLight("Point", {1, 0.9f, 0.7f}, 8).at(0, 2, 0);
     w.coneLight("Cone", {0.6f, 0.8f, 1}, 20, 60).at(0, 8, 0);
     w.directionalLight("Sun", {0.5f, 0.5f, 0.5f});
+    // Two more from the side, warm and cold, for the batches of directional lights.
+    w.directionalLight("SunWarm", {0.6f, 0.4f, 0.1f}).matrix(Mat::rotationX(0.9f));
+    w.directionalLight("SunCold", {0.1f, 0.3f, 0.7f}).matrix(Mat::rotationZ(-0.6f));
     w.pointLight("Zero", {1, 1, 1}, 0).at(5, 2, 5);
     std::string error;
     const std::string path = dir.path() + "/lightbox.vbo";
@@ -342,6 +346,44 @@ TEST_F(DeferredTest, DirectionalLightLightsByTheAngleOfTheSurface) {
     }
     // The ball's top faces the light, its sides graze it.
     EXPECT_GT(brightness(V3(-12, 3, -6)), brightness(V3(-10.6f, 1.6f, -6)));
+}
+
+// Directional lights are drawn a batch to a pass: one, two (a full batch) and three (a full and a
+// padded one) must light every pixel of the light buffer as the sum of the lights alone.
+TEST_F(DeferredTest, BatchedDirectionalLightsAddUpToEachLightAlone) {
+    auto lightBuffer = [](std::initializer_list<const char*> on) {
+        for (auto& l : scene->getLightMap())
+            l.second->setActive(false);
+        for (const char* name : on)
+            light(name)->setActive(true);
+        rig->frame(scene.get(), Mat::lookAt(V3(0, 2.5f, 9), V3(-8, 0, -6), V3(0, 1, 0)), nullptr);
+        std::vector<unsigned char> px(kW * kH * 4);
+        FBO::bind(rig->getLightBuffer());
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        FBO::bind(nullptr);
+        return px;
+    };
+    const std::vector<unsigned char> sun = lightBuffer({"Sun"}), warm = lightBuffer({"SunWarm"}),
+                                     cold = lightBuffer({"SunCold"});
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> on;
+        bool withCold;
+    } cases[] = {{"two", {"Sun", "SunWarm"}, false}, {"three", {"Sun", "SunWarm", "SunCold"}, true}};
+    for (const auto& c : cases) {
+        const std::vector<unsigned char> together = lightBuffer(c.on);
+        int differing = 0, lit = 0;
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            const int sum = std::min(255, sun[i] + warm[i] + (c.withCold ? cold[i] : 0));
+            differing += std::abs(sum - together[i]) > 2;  // each light alone is rounded once
+            lit += together[i] > 8;
+        }
+        EXPECT_EQ(0, differing) << c.what;
+        EXPECT_GT(lit, kW * kH) << c.what;
+    }
+    // Each of the side lights reaches the picture by itself.
+    EXPECT_GT(std::count_if(warm.begin(), warm.end(), [](unsigned char v) { return v > 8; }), 1000);
+    EXPECT_GT(std::count_if(cold.begin(), cold.end(), [](unsigned char v) { return v > 8; }), 1000);
 }
 
 TEST_F(DeferredTest, CubeMapMasksAPointLight) {
