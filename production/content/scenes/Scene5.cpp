@@ -32,8 +32,10 @@ Mesh facingPanel(V3 origin, V3 u, V3 v, float repeatU, float repeatV, V3 normal)
 }  // namespace
 
 void writeScene5(SceneWriter& s) {
-    // The displays' unlit colour: dark, yet the room stays in sight while the breakdown is quiet.
-    auto& display = s.material("Material").colour(0.08f, 0.09f, 0.15f).specular(0.5f, 0.5f, 0.6f).shininess(40);
+    // The displays' unlit colour: a slate blue that the column's light makes a lit room even while
+    // the breakdown is quiet (its first phrase is pads alone), so the spectrum brightens a room
+    // instead of drawing on black; lit bars and dots stay white on it.
+    auto& display = s.material("Material").colour(0.17f, 0.18f, 0.27f).specular(0.5f, 0.5f, 0.6f).shininess(40);
 
     // Floor and ceiling quadrants: B(ottom)/T(op) of the plan is +z/-z, L/R is -x/+x. Each runs u outward along
     // z and v outward along x from the room's centre, so the lowest bins sit round the column.
@@ -83,8 +85,9 @@ void writeScene5(SceneWriter& s) {
     auto& lamp = s.material("Lamp").colour(1, 0.9f, 0.75f);
     s.object("TLFLight", s.mesh("LightRings", rings), lamp);
 
-    // One white light in the column reaches every corner; the other two stay off in this show.
-    s.pointLight("DynPoint1", V3(1.4f, 1.4f, 1.4f), 26).at(0, kHeight / 2, 0);
+    // One white light in the column reaches every corner and lights the walls round the far one;
+    // the other two stay off in this show.
+    s.pointLight("DynPoint1", V3(1.6f, 1.6f, 1.6f), 30).at(0, kHeight / 2, 0);
     s.pointLight("DynPoint2", V3(1, 0.5f, 0.2f), 10).at(-6, 2, -6);
     s.pointLight("DynPoint3", V3(0.3f, 0.5f, 1), 10).at(6, 2, 6);
 
