@@ -100,6 +100,18 @@ void Shader::precalculateUniformLocations() {
     parseUniforms(vertexSource);
     parseUniforms(fragmentSource);
     release();
+    // Element counts of the active uniforms, once per link: an array is listed as "name[0]".
+    uniformSizes.clear();
+    GLint active = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+    char found[256];
+    for (GLuint i = 0; i < static_cast<GLuint>(active); ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, i, sizeof found, nullptr, &size, &type, found);
+        const std::string name(found);
+        uniformSizes[name.substr(0, name.find('['))] = size;
+    }
 }
 
 void Shader::exchangeProgram(Shader& built) {
@@ -111,6 +123,7 @@ void Shader::exchangeProgram(Shader& built) {
     std::swap(valid, built.valid);
     std::swap(errorMessage, built.errorMessage);
     std::swap(uniforms, built.uniforms);
+    std::swap(uniformSizes, built.uniformSizes);
 }
 
 void Shader::parseUniforms(const std::string& source) {
@@ -234,20 +247,10 @@ void Shader::setUniform4fv(std::string_view name, const float* v, int count) {
 }
 
 int Shader::getUniformArraySize(std::string_view name) const {
-    const int location = GetUniformLocation(name);
-    if (location < 0)
+    if (GetUniformLocation(name) < 0)
         return 0;
-    GLint active = 0;
-    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
-    char found[256];
-    for (GLuint i = 0; i < static_cast<GLuint>(active); ++i) {
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(program, i, sizeof found, nullptr, &size, &type, found);
-        if (glGetUniformLocation(program, found) == location)
-            return size;
-    }
-    return 0;
+    auto it = uniformSizes.find(name);
+    return it != uniformSizes.end() ? it->second : 0;
 }
 
 void Shader::setTextureUnit(unsigned int unit, std::string_view name, Texture* t) {

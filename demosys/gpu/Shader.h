@@ -34,7 +34,8 @@ public:
     // Links vertex then fragment shader into a (new) program; on failure appends the program log,
     // or "Unknown error while linking shader pair" when there is none.
     bool link();
-    // Rebuilds the uniform name -> location map from the two sources (see parseUniforms).
+    // Rebuilds the uniform name -> location map from the two sources (see parseUniforms) and
+    // reads the element counts of the active uniforms, once per link.
     void precalculateUniformLocations();
     // Exchanges programs with `built` (stages, sources, uniform map, validity and message), so that
     // a shader rebuilt aside replaces this one while every pointer to this one stays good. The
@@ -109,4 +110,5 @@ private:
     std::string errorMessage;
     std::vector<Texture*> textureUnits;
     std::map<std::string, int, std::less<>> uniforms;
+    std::map<std::string, int, std::less<>> uniformSizes;  // active uniforms' element counts, by bare name
 };
